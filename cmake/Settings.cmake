@@ -1,0 +1,10 @@
+# Build settings: constants of the program that a packager may change.
+set(HEXHIVE_FILE_KEY "hX7#kq2w" CACHE STRING "Cipher key of the score file: eight printable ASCII characters")
+
+string(LENGTH "${HEXHIVE_FILE_KEY}" _key_length)
+if(NOT _key_length EQUAL 8 OR NOT HEXHIVE_FILE_KEY MATCHES "^[ -~]+$")
+  message(FATAL_ERROR "HEXHIVE_FILE_KEY must be eight printable ASCII characters")
+endif()
+if(HEXHIVE_FILE_KEY MATCHES "[\"\\\\]")
+  message(FATAL_ERROR "HEXHIVE_FILE_KEY must not hold a quote or a backslash")
+endif()
