@@ -1,0 +1,84 @@
+#pragma once
+// Every button of the scene: which ones exist, where their hit areas are, and the
+// up/over/down state that a press, a release and the pointer give them.
+
+#include "screens/Geometry.h"
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace hexhive {
+
+enum class ButtonId {
+    // Top bar, left group then right group.
+    New,
+    Scores,
+    Options,
+    Help,
+    Size,
+    Hide,
+    Exit,
+    // Options window.
+    OptionsSound,
+    OptionsLevel,
+    OptionsAutoClear,
+    OptionsOk,
+    // Exit window.
+    ExitOk,
+    ExitCancel,
+    // Help window.
+    HelpPlay,
+    // Score save window.
+    ScoreSaveOk,
+    ScoreSaveCancel,
+    // Score table window.
+    ScoreTableClose,
+    ScoreTablePublish,
+};
+
+enum class ButtonVisual {
+    Up,   // the pointer is elsewhere
+    Over, // the pointer is over it and no button holds a press
+    Down, // it holds the press and the pointer is over it
+};
+
+using HitArea = std::variant<FlatHexagon, Rect>;
+
+struct Button {
+    ButtonId id;
+    HitArea area; // in stage coordinates
+    [[nodiscard]] bool Contains(Point stage) const;
+};
+
+// The seven buttons of the top bar, in stage coordinates.
+[[nodiscard]] std::span<const Button> TopBarButtons();
+
+// A window button: a hexagon of 103 x 89 window units at the given scale, centred at
+// a place given in window (board) units.
+[[nodiscard]] Button WindowButton(ButtonId id, Point centre, double scale = 0.5);
+// An option line of the options window: its hit rectangle around the line's origin.
+[[nodiscard]] Button OptionLineButton(ButtonId id, Point origin);
+
+// Tracks which button holds the press and where the pointer is. Buttons are passed in
+// topmost first; a point over several belongs to the first.
+class ButtonTracker {
+  public:
+    void Press(std::span<const Button> buttons, Point stage);
+    // The button to act on: the one that took the press, when the release is over it.
+    [[nodiscard]] std::optional<ButtonId> Release(std::span<const Button> buttons, Point stage);
+    void Move(Point stage) { pointer_ = stage; }
+
+    [[nodiscard]] ButtonVisual Visual(std::span<const Button> buttons, ButtonId id) const;
+    [[nodiscard]] std::optional<ButtonId> Pressed() const { return pressed_; }
+
+  private:
+    std::optional<ButtonId> pressed_;
+    std::optional<Point> pointer_;
+};
+
+[[nodiscard]] std::optional<ButtonId> ButtonAt(std::span<const Button> buttons, Point stage);
+
+} // namespace hexhive

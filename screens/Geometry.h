@@ -1,0 +1,57 @@
+#pragma once
+// Plane geometry of the stage: points, rectangles, the even-odd polygon test
+// and the flat-topped hexagons that every button and the frame are made of.
+
+#include <array>
+#include <span>
+
+namespace hexhive {
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+struct Rect {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+
+    [[nodiscard]] bool Contains(Point p) const {
+        return p.x >= left && p.x <= left + width && p.y >= top && p.y <= top + height;
+    }
+};
+
+// Even-odd count of the edges crossed by a ray towards growing x. A ray through
+// a vertex counts only the edge whose upper end lies there, so a corner level
+// with the point is never counted twice.
+[[nodiscard]] bool PointInPoly(double x, double y, std::span<const double> polyX,
+                               std::span<const double> polyY);
+
+// A flat-topped hexagon given by its centre and its box.
+struct FlatHexagon {
+    Point centre;
+    double width = 0;
+    double height = 0;
+
+    [[nodiscard]] std::array<Point, 6> Vertices() const;
+    [[nodiscard]] bool Contains(Point p) const;
+};
+
+// The board clip's placement on the stage; window coordinates are board units too.
+inline constexpr Point kBoardOrigin{347.1, 295.55};
+inline constexpr double kBoardScale = 0.9557;
+
+[[nodiscard]] inline Point BoardToStage(Point board) {
+    return {kBoardOrigin.x + board.x * kBoardScale, kBoardOrigin.y + board.y * kBoardScale};
+}
+[[nodiscard]] inline Point StageToBoard(Point stage) {
+    return {(stage.x - kBoardOrigin.x) / kBoardScale, (stage.y - kBoardOrigin.y) / kBoardScale};
+}
+[[nodiscard]] Rect BoardRectToStage(Point topLeft, Point bottomRight);
+
+inline constexpr double kStageWidth = 690;
+inline constexpr double kStageHeight = 600;
+
+} // namespace hexhive

@@ -1,0 +1,55 @@
+#include "screens/Buttons.h"
+
+#include <gtest/gtest.h>
+
+namespace hexhive {
+namespace {
+
+Point CentreOf(ButtonId id) {
+    for (const Button& button : TopBarButtons()) {
+        if (button.id == id) {
+            return std::get<FlatHexagon>(button.area).centre;
+        }
+    }
+    return {};
+}
+
+TEST(ButtonTracker, ActsOnlyOnReleaseOverTheButtonThatTookThePress) {
+    const auto buttons = TopBarButtons();
+    const Point newButton = CentreOf(ButtonId::New);
+    const Point scores = CentreOf(ButtonId::Scores);
+    const Point nowhere{345, 300};
+
+    ButtonTracker tracker;
+    tracker.Press(buttons, newButton);
+    EXPECT_EQ(tracker.Release(buttons, newButton), ButtonId::New);
+
+    tracker.Press(buttons, newButton);
+    EXPECT_EQ(tracker.Release(buttons, nowhere), std::nullopt);
+
+    tracker.Press(buttons, nowhere);
+    EXPECT_EQ(tracker.Release(buttons, newButton), std::nullopt);
+
+    tracker.Press(buttons, newButton);
+    EXPECT_EQ(tracker.Release(buttons, scores), std::nullopt);
+}
+
+TEST(ButtonTracker, UpOverDownStates) {
+    const auto buttons = TopBarButtons();
+    const Point help = CentreOf(ButtonId::Help);
+    ButtonTracker tracker;
+    EXPECT_EQ(tracker.Visual(buttons, ButtonId::Help), ButtonVisual::Up);
+    tracker.Move(help);
+    EXPECT_EQ(tracker.Visual(buttons, ButtonId::Help), ButtonVisual::Over);
+    // The tooltip bubble hangs below the face but is no part of the hit area.
+    tracker.Move({help.x - 5, help.y + 30});
+    EXPECT_EQ(tracker.Visual(buttons, ButtonId::Help), ButtonVisual::Up);
+    tracker.Press(buttons, help);
+    EXPECT_EQ(tracker.Visual(buttons, ButtonId::Help), ButtonVisual::Down);
+    tracker.Move(CentreOf(ButtonId::Options));
+    EXPECT_EQ(tracker.Visual(buttons, ButtonId::Help), ButtonVisual::Up);
+    EXPECT_EQ(tracker.Visual(buttons, ButtonId::Options), ButtonVisual::Up);
+}
+
+} // namespace
+} // namespace hexhive
