@@ -1,0 +1,129 @@
+#pragma once
+// The board and its rules: cells, ball supply, selection and moves, clearing,
+// the carrier and the game tick. Plain state driven by one call per frame and
+// one per press; the art reads it and draws.
+
+#include "game/BallClip.h"
+#include "game/BoardGeometry.h"
+#include "game/BoardHost.h"
+#include "game/Carrier.h"
+#include "game/RootState.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace hexhive {
+
+struct Cell {
+    NearList Near{};              // by direction; kNoCell where the step leaves the board
+    bool isBall = false;          // a standing ball is on the cell
+    std::optional<BallClip> Ball; // may outlive isBall while it vanishes
+    int Dist = 0; // path label: -1 blocked, 0 unvisited, 1.. hops to the destination + 1
+};
+
+// The board variables that last for a whole game.
+struct BoardVars {
+    static constexpr int MaxNumCells = 100;
+    static constexpr int MaxNumLine = 9;
+
+    int NumColors = 5;
+    int BallsOnBoard = 0; // standing balls on cells; a carried ball is off the board
+    std::vector<int> FreeK;
+    std::vector<int> BallsK; // balls placed by the latest supply, in placement order
+    std::array<int, MaxNumCells> DelK{};
+    std::int64_t Score = 0; // points of the clearing under way
+    int totN = 0;
+    int Checked = kNoCell;
+    int StartK = kNoCell;
+    int FinishK = kNoCell;
+    bool Moving = false;
+    bool AddNew = false;
+    std::int64_t TimeLast = 0;
+    int colorMovingBall = 0;
+};
+
+enum class PressOutcome {
+    Ignored,     // no cell took the press, or the rules refused it
+    Selected,    // a ball is now selected and jumping
+    MoveStarted, // a path was found; the move runs on the following ticks
+    NoPath,      // the destination cannot be reached; the selection stays
+};
+
+class HexBoard {
+  public:
+    HexBoard(RootState& root, BoardHost& host);
+
+    // The one-time set-up of the board's first frame: starts the first game.
+    // A second call does nothing.
+    void Setup();
+    // One movie frame: ball clips and walk cycles advance, then the board's own
+    // frame loop runs, which ticks from the second frame after the set-up on.
+    void EnterFrame();
+    void AdvanceClips();
+    void Tick();
+
+    void Init();
+    void AddNewBalls();
+
+    // A press at a point in board units (see BoardPointFromStage).
+    PressOutcome Press(Point p);
+    void CreateParh();
+    void gotoNextCell(int k);
+
+    int ClearLines(int k);
+    void ClearCircle(int k, int color);
+    void ClearLine(int k, Axis axis, int color);
+    void ClearFour(int cell1, int cell2, int cell3, int color);
+    void DelBalls(int i0, int n);
+
+    void ShowTazel(int Imin);
+
+    // A window opening over the board halts the selected ball on Stand; the selection stays.
+    void StandSelectedBall();
+
+    // Setting up a position to study: an empty board with no clips, selection or move.
+    void ClearForPosition();
+    void PlaceStandingBall(int k, int color);
+    void PlaceVanishingBall(int k);
+
+    [[nodiscard]] const Cell& cell(int k) const { return cells_[static_cast<std::size_t>(k)]; }
+    [[nodiscard]] const std::array<Cell, NumCells>& cells() const { return cells_; }
+    [[nodiscard]] const BoardVars& vars() const { return vars_; }
+    [[nodiscard]] const CarrierState& carrier() const { return carrier_; }
+    // The cells the carried ball has passed in the current or latest move, start first.
+    [[nodiscard]] const std::vector<int>& MoveWalk() const { return walk_; }
+    [[nodiscard]] bool initialized() const { return initialized_; }
+    [[nodiscard]] int BoardFrame() const { return boardFrame_; } // 1 to 3
+    [[nodiscard]] const RootState& root() const { return root_; }
+
+  private:
+    void PlaceBall(int k, int color, bool standAtOnce);
+    void RebuildFreeK();
+    void ClearPlaced(int count);
+    void AddToDisplayedScore(std::int64_t points);
+    [[nodiscard]] bool Matches(int k, int color) const;
+    [[nodiscard]] int Step(int k, int direction) const;
+    [[nodiscard]] int NextCellOnPath(int k, int& Imin) const;
+    void ArriveAtFinish();
+    void LiftStartBall(int Imin);
+    void SetUpHop(int Imin, int from, int to);
+    void StepCarrier();
+    void RemoveCarrier();
+    void EndOfMove();
+    void BoardCheck();
+    [[nodiscard]] int CountBalls() const;
+    void SetBallClip(int k, std::optional<BallClip> clip);
+
+    RootState& root_;
+    BoardHost& host_;
+    std::array<Cell, NumCells> cells_{};
+    BoardVars vars_;
+    CarrierState carrier_;
+    std::vector<int> walk_;
+    bool initialized_ = false;
+    int boardFrame_ = 1;
+};
+
+} // namespace hexhive

@@ -1,0 +1,33 @@
+#pragma once
+// Random self-play through the same press and tick calls as a player, with a
+// fixed seed and a fake clock, checking the board's invariants after every tick.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hexhive {
+
+struct SelfPlayOptions {
+    std::uint64_t seed = 1;
+    int games = 1;
+    int opLevel = 0;
+    int opAutoClear = 0;
+    int opSound = 0;
+    std::int64_t maxTicksPerGame = 200000; // a game still running after this has failed to end
+};
+
+struct SelfPlayReport {
+    int games = 0; // games that ended
+    std::int64_t ticks = 0;
+    std::int64_t moves = 0; // moves started
+    std::int64_t clearSounds = 0;
+    std::int64_t bestScore = 0;
+    std::vector<std::string> failures; // the first few broken invariants
+
+    [[nodiscard]] bool ok() const { return failures.empty(); }
+};
+
+[[nodiscard]] SelfPlayReport RunSelfPlay(const SelfPlayOptions& options);
+
+} // namespace hexhive
