@@ -2,8 +2,11 @@
 // The host's three score commands: each loads the score file into a fresh
 // table, does its one job and forgets the table again.
 
+#include "scores/ScoresTable.h"
+
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -14,9 +17,12 @@ using SetVariableFn = std::function<void(const std::string& path, const std::str
 
 struct ScoreStore {
     std::filesystem::path file = "table.dat";
-    std::string key; // eight bytes; defaults to the built-in file key
-    ScoreStore();
-    ScoreStore(std::filesystem::path file, std::string key);
+    CipherKey key = DefaultFileKey();
+    // A checksum mismatch is reported here ("CRC error! stored != computed");
+    // null keeps quiet.
+    std::ostream* checksumReport = &std::cout;
+    // A damaged file moved aside and a failed write are reported here.
+    std::ostream* problems = &std::cerr;
 };
 
 // "score": adds the result "date\tname\tscore" and rewrites the file.

@@ -1,0 +1,93 @@
+#pragma once
+// The stored results in memory. Each score command builds one table, fills it
+// from the score file, uses it and drops it; no table outlives its command.
+
+#include "crypto/BlockCipher.h"
+#include "scores/AtomicFile.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace hexhive {
+
+// One result's texts, 8-bit and stored exactly as received (never trimmed).
+struct TScoresTableRec {
+    std::string Date; // as the score save window formats it; never parsed
+    std::string Name; // level tag "(n) ", "(e) " or "(m) " then the player's name
+    bool operator==(const TScoresTableRec&) const = default;
+};
+
+enum class LoadStatus {
+    Loaded,
+    CannotOpen,       // missing, or not readable
+    TooShort,         // under the four checksum bytes
+    LengthOutOfRange, // the frame claims a length it cannot hold: damage or another key
+    ChecksumMismatch,
+};
+
+[[nodiscard]] std::string_view DescribeLoadStatus(LoadStatus status);
+
+struct LoadResult {
+    LoadStatus status = LoadStatus::Loaded;
+    std::uint32_t storedChecksum = 0; // set on a checksum mismatch
+    std::uint32_t computedChecksum = 0;
+    [[nodiscard]] bool ok() const { return status == LoadStatus::Loaded; }
+};
+
+class TScoresTable {
+  public:
+    // Ascending by score; equal scores in the order they were inserted.
+    using ResultMap = std::multimap<std::int32_t, TScoresTableRec>;
+    // Returns false to stop the walk.
+    using Visitor =
+        std::function<bool(std::int32_t score, const std::string& date, const std::string& name)>;
+
+    explicit TScoresTable(const CipherKey& fileKey);
+
+    // Parses the argument of the command "score": date, tab, name, tab, score.
+    void AddResult(std::string_view argument);
+    // Puts a result after every result of the same score.
+    void Insert(std::int32_t score, TScoresTableRec record);
+
+    // Best first: descending by score, and among equal scores the one inserted last.
+    void WalkBestFirst(const Visitor& visit) const;
+
+    // On failure the table is left empty.
+    LoadResult LoadFromFile(const std::filesystem::path& path);
+    // Writes the retained results atomically; on failure `error` says why and
+    // the old file is untouched.
+    bool SaveToFile(const std::filesystem::path& path, std::string& error,
+                    const WriteStepHook& hook = {});
+
+    // The plaintext the file holds: one line per retained result, best first.
+    [[nodiscard]] std::string RetainedText();
+    // Adds the results of a plaintext, one per line holding exactly two tabs.
+    void ParseText(std::string_view text);
+
+    [[nodiscard]] const ResultMap& Results() const { return results_; }
+    [[nodiscard]] const CipherKey& FileKey() const { return fileKey_; }
+
+    // Of each distinct level-tagged name, the first ten in best-first order are kept.
+    static constexpr int kResultsKeptPerName = 10;
+
+  private:
+    ResultMap results_;
+    std::map<std::string, int> nameCounts_;
+    CipherKey fileKey_;
+};
+
+// The value of a score text: leading white space, an optional sign, then
+// digits up to the first other character; no digits give 0. Values beyond the
+// 32-bit range clamp to it.
+[[nodiscard]] std::int32_t ParseScore(std::string_view text);
+
+// The built-in key of the score file.
+[[nodiscard]] CipherKey DefaultFileKey();
+// Eight bytes of text as a key; false when the text is not eight bytes long.
+[[nodiscard]] bool KeyFromText(std::string_view text, CipherKey& key);
+
+} // namespace hexhive
