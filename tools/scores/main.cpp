@@ -1,0 +1,95 @@
+// hexhive-scores: looks into a score file, or runs one of the game's score
+// commands on it, printing each write into the scene as PATH=VALUE.
+
+#include "scores/ScoreCommands.h"
+#include "scores/ScoresTable.h"
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace hexhive;
+
+constexpr int kLoaded = 0;
+constexpr int kLoadFailed = 1;
+constexpr int kWrongCall = 2;
+
+int Usage(const std::string& problem) {
+    std::cerr << "hexhive-scores: " << problem << "\n"
+              << "usage: hexhive-scores [--key KEY] FILE dump\n"
+              << "       hexhive-scores [--key KEY] FILE score|getscore|names [ARG]\n"
+              << "KEY is the eight-character file key; the built-in one by default.\n";
+    return kWrongCall;
+}
+
+struct Call {
+    ScoreStore store;
+    std::string command;
+    std::string argument;
+};
+
+std::optional<Call> ParseCall(std::vector<std::string> args, std::string& problem) {
+    Call call;
+    call.store.checksumReport = nullptr; // the cause goes to stderr below instead
+    if (args.size() >= 2 && args[0] == "--key") {
+        if (!KeyFromText(args[1], call.store.key)) {
+            problem = "the key must be exactly eight bytes";
+            return std::nullopt;
+        }
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.size() < 2) {
+        problem = "a file and a command are needed";
+        return std::nullopt;
+    }
+    call.store.file = args[0];
+    call.command = args[1];
+    const bool isScoreCommand =
+        call.command == "score" || call.command == "getscore" || call.command == "names";
+    if (call.command == "dump" ? args.size() != 2 : !isScoreCommand || args.size() > 3) {
+        problem = "unknown command or too many arguments: " + call.command;
+        return std::nullopt;
+    }
+    if (args.size() == 3) {
+        call.argument = args[2];
+    }
+    return call;
+}
+
+void Dump(const TScoresTable& table) {
+    table.WalkBestFirst([](std::int32_t score, const std::string& date, const std::string& name) {
+        std::cout << score << '\t' << date << '\t' << name << '\n';
+        return true;
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string problem;
+    const std::optional<Call> call = ParseCall({argv + 1, argv + argc}, problem);
+    if (!call) {
+        return Usage(problem);
+    }
+    TScoresTable table(call->store.key);
+    const LoadResult loaded = table.LoadFromFile(call->store.file);
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(call->store.file, ec);
+    const int status = loaded.ok() || !exists ? kLoaded : kLoadFailed;
+    if (status == kLoadFailed) {
+        std::cerr << "hexhive-scores: " << call->store.file.string() << ": "
+                  << DescribeLoadStatus(loaded.status) << "\n";
+    }
+    if (call->command == "dump") {
+        Dump(table);
+        return status;
+    }
+    RunScoreCommand(call->store, call->command, call->argument,
+                    [](const std::string& path, const std::string& value) {
+                        std::cout << path << '=' << value << '\n';
+                    });
+    return status;
+}
