@@ -1,0 +1,180 @@
+#include "game/HexBoard.h"
+
+namespace hexhive {
+
+HexBoard::HexBoard(RootState& root, BoardHost& host) : root_(root), host_(host) {
+    const auto& near = NearTable();
+    for (int k = 0; k < NumCells; ++k) {
+        cells_[static_cast<std::size_t>(k)].Near = near[static_cast<std::size_t>(k)];
+    }
+    vars_.FreeK.reserve(BoardVars::MaxNumCells);
+    vars_.BallsK.reserve(10);
+}
+
+void HexBoard::Setup() {
+    if (initialized_) {
+        return;
+    }
+    initialized_ = true;
+    vars_.NumColors = 5;
+    Init();
+}
+
+void HexBoard::EnterFrame() {
+    AdvanceClips();
+    if (!initialized_) {
+        return;
+    }
+    // Frame 1 is the set-up, frame 2 is empty, frame 3 ticks and steps back to 2.
+    if (boardFrame_ < 3) {
+        ++boardFrame_;
+    }
+    if (boardFrame_ == 3) {
+        Tick();
+    }
+}
+
+void HexBoard::AdvanceClips() {
+    for (auto& c : cells_) {
+        if (c.Ball && c.Ball->Advance() == ClipStep::Removed) {
+            c.Ball.reset();
+        }
+    }
+    if (carrier_.Tazel) {
+        carrier_.Tazel->Advance();
+    }
+    if (carrier_.MBall && carrier_.MBall->clip.Advance() == ClipStep::Removed) {
+        carrier_.MBall.reset();
+    }
+}
+
+void HexBoard::Tick() {
+    EndOfMove();
+    if (vars_.Moving) {
+        gotoNextCell(vars_.StartK);
+    }
+    if (vars_.AddNew && !vars_.Moving) {
+        AddNewBalls();
+        vars_.AddNew = false;
+        vars_.TimeLast = host_.NowMs();
+    }
+    BoardCheck();
+}
+
+void HexBoard::EndOfMove() {
+    const bool landed = vars_.Moving && vars_.StartK == vars_.FinishK &&
+                        carrier_.TazelStep >= carrier_.TazelStepMax;
+    if (!landed) {
+        return;
+    }
+    if (ClearLines(vars_.FinishK) == 0) {
+        vars_.AddNew = true;
+    }
+    vars_.Checked = kNoCell;
+    vars_.Moving = false;
+}
+
+void HexBoard::BoardCheck() {
+    const std::int64_t now = host_.NowMs();
+    if (now - vars_.TimeLast <= 1000 || vars_.Moving || host_.IsScoreSaveWindowOpen()) {
+        return;
+    }
+    const int count = CountBalls();
+    if (count == 0) {
+        AddNewBalls();
+        AddToDisplayedScore(100);
+    } else if (count == NumCells) {
+        host_.EndOfGame(ScoreValue(root_.stScore));
+    }
+    vars_.TimeLast = now;
+}
+
+int HexBoard::CountBalls() const {
+    int count = 0;
+    for (const auto& c : cells_) {
+        count += c.isBall ? 1 : 0;
+    }
+    return count;
+}
+
+void HexBoard::Init() {
+    for (auto& c : cells_) {
+        if (c.isBall && c.Ball) {
+            c.Ball->color = 0;
+            if (c.Ball->GotoAndPlay(BallLabel::Die) == ClipStep::Removed) {
+                c.Ball.reset();
+            }
+        }
+        c.isBall = false;
+    }
+    // A move cut short by a new game leaves no carrier behind.
+    RemoveCarrier();
+    vars_.Checked = kNoCell;
+    vars_.BallsOnBoard = 0;
+    root_.stScore = std::to_string(0); // "0"; a literal here trips a false GCC 12 warning
+    vars_.Moving = false;
+    vars_.AddNew = false;
+    vars_.TimeLast = host_.NowMs();
+    AddNewBalls();
+}
+
+void HexBoard::AddToDisplayedScore(std::int64_t points) {
+    root_.stScore = std::to_string(ScoreValue(root_.stScore) + points);
+}
+
+void HexBoard::PlaceBall(int k, int color, bool standAtOnce) {
+    Cell& c = cells_[static_cast<std::size_t>(k)];
+    BallClip clip = BallClip::Attached(color);
+    if (standAtOnce) {
+        (void)clip.GotoAndPlay(BallLabel::Stand);
+    }
+    c.Ball = clip; // replaces a ball still vanishing there
+    c.isBall = true;
+}
+
+void HexBoard::StandSelectedBall() {
+    if (vars_.Checked == kNoCell) {
+        return;
+    }
+    auto& ball = cells_[static_cast<std::size_t>(vars_.Checked)].Ball;
+    if (ball) {
+        ball->GotoAndStop(BallLabel::Stand);
+    }
+}
+
+void HexBoard::ClearForPosition() {
+    for (auto& c : cells_) {
+        c.isBall = false;
+        c.Ball.reset();
+        c.Dist = 0;
+    }
+    RemoveCarrier();
+    walk_.clear();
+    vars_.BallsOnBoard = 0;
+    vars_.Checked = kNoCell;
+    vars_.StartK = kNoCell;
+    vars_.FinishK = kNoCell;
+    vars_.Moving = false;
+    vars_.AddNew = false;
+}
+
+void HexBoard::PlaceStandingBall(int k, int color) {
+    if (!cells_[static_cast<std::size_t>(k)].isBall) {
+        ++vars_.BallsOnBoard;
+    }
+    PlaceBall(k, color, true);
+}
+
+void HexBoard::PlaceVanishingBall(int k) {
+    Cell& c = cells_[static_cast<std::size_t>(k)];
+    if (c.isBall) {
+        --vars_.BallsOnBoard;
+    }
+    BallClip clip = BallClip::Attached(1);
+    clip.color = 0;
+    (void)clip.GotoAndPlay(BallLabel::Die);
+    c.Ball = clip;
+    c.isBall = false;
+}
+
+} // namespace hexhive

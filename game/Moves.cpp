@@ -1,0 +1,193 @@
+#include "game/HexBoard.h"
+
+#include <cmath>
+#include <deque>
+
+namespace hexhive {
+
+PressOutcome HexBoard::Press(Point p) {
+    if (vars_.Moving) {
+        return PressOutcome::Ignored;
+    }
+    const int k = CellAtPoint(p);
+    if (k == kNoCell || k == vars_.Checked) {
+        return PressOutcome::Ignored;
+    }
+    Cell& c = cells_[static_cast<std::size_t>(k)];
+    if (vars_.Checked == kNoCell && !c.isBall) {
+        return PressOutcome::Ignored;
+    }
+    if (host_.IsWindowOpen()) {
+        return PressOutcome::Ignored;
+    }
+    if (c.isBall) {
+        // A ball already past its Stand frame cannot be taken; one still fading in can.
+        if (!c.Ball || c.Ball->frame > kFrameStand) {
+            return PressOutcome::Ignored;
+        }
+        vars_.StartK = k;
+        StandSelectedBall();
+        vars_.Checked = k;
+        (void)c.Ball->GotoAndPlay(BallLabel::Jump);
+        return PressOutcome::Selected;
+    }
+    vars_.FinishK = k;
+    CreateParh();
+    return vars_.Moving ? PressOutcome::MoveStarted : PressOutcome::NoPath;
+}
+
+void HexBoard::CreateParh() {
+    for (auto& c : cells_) {
+        c.Dist = c.isBall ? -1 : 0;
+    }
+    cells_[static_cast<std::size_t>(vars_.StartK)].Dist = 0;
+    cells_[static_cast<std::size_t>(vars_.FinishK)].Dist = 1;
+    std::deque<int> queue{vars_.FinishK};
+    for (int Depth = 2; Depth < 100; ++Depth) {
+        const std::size_t L = queue.size();
+        for (std::size_t n = 0; n < L; ++n) {
+            const int front = queue.front();
+            queue.pop_front();
+            for (const int next : cells_[static_cast<std::size_t>(front)].Near) {
+                if (next == kNoCell || cells_[static_cast<std::size_t>(next)].Dist != 0) {
+                    continue;
+                }
+                cells_[static_cast<std::size_t>(next)].Dist = Depth;
+                if (next == vars_.StartK) {
+                    vars_.Moving = true;
+                    carrier_.TazelStep = kTazelStepStarting;
+                    return;
+                }
+                queue.push_back(next);
+            }
+        }
+        if (queue.empty()) {
+            break;
+        }
+    }
+    vars_.Moving = false;
+}
+
+void HexBoard::gotoNextCell(int k) {
+    ++carrier_.TazelStep;
+    carrier_.TazelStepMax = kTazelStepMax;
+    if (carrier_.TazelStep < kTazelStepMax) {
+        StepCarrier();
+        return;
+    }
+    if (vars_.StartK == vars_.FinishK) {
+        ArriveAtFinish();
+        return;
+    }
+    int Imin = 0;
+    const int next = NextCellOnPath(k, Imin);
+    if (carrier_.TazelStep == kTazelStepStarting + 1) {
+        LiftStartBall(Imin);
+    }
+    const int from = vars_.StartK;
+    vars_.StartK = next;
+    walk_.push_back(next);
+    SetUpHop(Imin, from, next);
+}
+
+int HexBoard::NextCellOnPath(int k, int& Imin) const {
+    int next = vars_.FinishK;
+    int best = 0;
+    Imin = 0;
+    const NearList& near = cells_[static_cast<std::size_t>(k)].Near;
+    for (int i = 0; i < kDirections; ++i) {
+        const int n = near[static_cast<std::size_t>(i)];
+        if (n == kNoCell) {
+            continue;
+        }
+        const int dist = cells_[static_cast<std::size_t>(n)].Dist;
+        if (dist > 0 && (best == 0 || dist < best)) {
+            best = dist;
+            next = n;
+            Imin = i;
+        }
+    }
+    return next;
+}
+
+void HexBoard::LiftStartBall(int Imin) {
+    Cell& start = cells_[static_cast<std::size_t>(vars_.StartK)];
+    vars_.colorMovingBall = start.Ball ? start.Ball->color : 0;
+    if (start.Ball) {
+        if (start.Ball->GotoAndPlay(BallLabel::End) == ClipStep::Removed) {
+            start.Ball.reset();
+        }
+    }
+    if (start.isBall) {
+        --vars_.BallsOnBoard; // the carrier holds it until it lands
+    }
+    start.isBall = false;
+    walk_.assign(1, vars_.StartK);
+    ShowTazel(Imin);
+}
+
+void HexBoard::ArriveAtFinish() {
+    RemoveCarrier();
+    PlaceBall(vars_.FinishK, vars_.colorMovingBall, true);
+    vars_.Checked = kNoCell;
+    ++vars_.BallsOnBoard;
+}
+
+void HexBoard::ShowTazel(int Imin) {
+    if (vars_.Checked == kNoCell) {
+        return;
+    }
+    CarriedBall ball;
+    ball.clip = BallClip::Attached(vars_.colorMovingBall);
+    ball.clip.GotoAndStop(BallLabel::Stand);
+    carrier_.MBall = ball;
+    WalkClip walk;
+    walk.symbol = WalkSymbolFor(Imin);
+    carrier_.Tazel = walk;
+    carrier_.TazelKind = TazelKindFor(Imin);
+    carrier_.dMBallX = carrier_.TazelKind == 2 ? 15 : 25;
+    carrier_.dMBallY = carrier_.TazelKind == 2 ? -15 : -10;
+}
+
+void HexBoard::RemoveCarrier() {
+    carrier_.Tazel.reset();
+    carrier_.MBall.reset();
+}
+
+void HexBoard::SetUpHop(int Imin, int from, int to) {
+    const Point start = CellPosition(from);
+    carrier_.TazelX1 = start.x;
+    carrier_.TazelY1 = start.y;
+    carrier_.NewTazelKind = TazelKindFor(Imin);
+    if (carrier_.NewTazelKind != carrier_.TazelKind) {
+        RemoveCarrier();
+        ShowTazel(Imin);
+    }
+    const double sign = IsMirrored(Imin) ? -1.0 : 1.0;
+    if (carrier_.Tazel) {
+        carrier_.Tazel->scaleX = sign * std::abs(carrier_.Tazel->scaleX);
+    }
+    carrier_.dMBallX = sign * std::abs(carrier_.dMBallX);
+    const Point end = CellPosition(to);
+    carrier_.TazelX2 = end.x;
+    carrier_.TazelY2 = end.y;
+    carrier_.TazelDx = (carrier_.TazelX2 - carrier_.TazelX1) / kTazelStepMax;
+    carrier_.TazelDy = (carrier_.TazelY2 - carrier_.TazelY1) / kTazelStepMax;
+    carrier_.TazelStep = 0;
+    StepCarrier();
+}
+
+void HexBoard::StepCarrier() {
+    const double x = carrier_.TazelX1 + carrier_.TazelDx * carrier_.TazelStep;
+    const double y = carrier_.TazelY1 + carrier_.TazelDy * carrier_.TazelStep;
+    if (carrier_.Tazel) {
+        carrier_.Tazel->x = x;
+        carrier_.Tazel->y = y;
+    }
+    if (carrier_.MBall) {
+        carrier_.MBall->x = x + carrier_.dMBallX;
+        carrier_.MBall->y = y + carrier_.dMBallY;
+    }
+}
+
+} // namespace hexhive

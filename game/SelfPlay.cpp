@@ -1,0 +1,190 @@
+#include "game/SelfPlay.h"
+
+#include "game/HexBoard.h"
+
+#include <random>
+
+namespace hexhive {
+namespace {
+
+constexpr std::int64_t kFrameMs = 40;
+constexpr std::size_t kMaxFailures = 10;
+constexpr int kPicksPerFrame = 8;
+
+// A player's world: a fake clock, a seeded random source, and the score save
+// window that the end of a game opens.
+class SelfPlayHost final : public BoardHost {
+  public:
+    explicit SelfPlayHost(std::uint64_t seed) : rng_(seed) {}
+    std::int64_t NowMs() override { return now; }
+    int RandomBelow(int bound) override {
+        return std::uniform_int_distribution<int>(0, bound - 1)(rng_);
+    }
+    bool IsWindowOpen() const override { return scoreSaveOpen; }
+    bool IsScoreSaveWindowOpen() const override { return scoreSaveOpen; }
+    void PlayClearSound() override { ++sounds; }
+    void EndOfGame(std::int64_t) override {
+        if (scoreSaveOpen) {
+            ++endsWhileOpen;
+        }
+        scoreSaveOpen = true;
+    }
+
+    std::int64_t now = 0;
+    bool scoreSaveOpen = false;
+    std::int64_t sounds = 0;
+    int endsWhileOpen = 0;
+
+  private:
+    std::mt19937_64 rng_;
+};
+
+class Player {
+  public:
+    Player(const SelfPlayOptions& options, SelfPlayReport& report)
+        : host_(options.seed), board_(root_, host_), rng_(options.seed ^ 0x9E3779B97F4A7C15ULL),
+          options_(options), report_(report) {
+        root_.opLevel = options.opLevel;
+        root_.opAutoClear = options.opAutoClear;
+        root_.opSound = options.opSound;
+    }
+
+    void Run() {
+        board_.Setup();
+        while (report_.games < options_.games && report_.failures.size() < kMaxFailures) {
+            PlayOneGame();
+        }
+    }
+
+  private:
+    void PlayOneGame() {
+        lastScore_ = ScoreValue(root_.stScore);
+        for (std::int64_t tick = 0; tick < options_.maxTicksPerGame; ++tick) {
+            if (!board_.vars().Moving && !host_.scoreSaveOpen) {
+                TryMove();
+            }
+            board_.EnterFrame();
+            host_.now += kFrameMs;
+            ++report_.ticks;
+            CheckInvariants();
+            if (host_.scoreSaveOpen) {
+                FinishGame();
+                return;
+            }
+        }
+        Fail("a game did not end within the tick limit");
+        FinishGame();
+    }
+
+    void FinishGame() {
+        ++report_.games;
+        report_.bestScore = std::max(report_.bestScore, ScoreValue(root_.stScore));
+        report_.clearSounds = host_.sounds;
+        host_.scoreSaveOpen = false; // either button of the window starts the next game
+        board_.Init();
+    }
+
+    [[nodiscard]] int RandomCell(bool wantBall) {
+        std::array<int, NumCells> found{};
+        int n = 0;
+        for (int k = 0; k < NumCells; ++k) {
+            if (board_.cell(k).isBall == wantBall) {
+                found[static_cast<std::size_t>(n++)] = k;
+            }
+        }
+        if (n == 0) {
+            return kNoCell;
+        }
+        return found[static_cast<std::size_t>(Below(n))];
+    }
+
+    [[nodiscard]] int Below(int bound) {
+        return std::uniform_int_distribution<int>(0, bound - 1)(rng_);
+    }
+
+    // A point somewhere inside the cell's hit band, not only its centre.
+    [[nodiscard]] Point PointIn(int k) {
+        const Point c = CellPosition(k);
+        std::uniform_real_distribution<double> dx(-20.0, 20.0);
+        std::uniform_real_distribution<double> dy(-18.0, 18.0);
+        return {c.x + dx(rng_), c.y + dy(rng_)};
+    }
+
+    void TryMove() {
+        for (int pick = 0; pick < kPicksPerFrame; ++pick) {
+            const int ball = RandomCell(true);
+            const int target = RandomCell(false);
+            if (ball == kNoCell || target == kNoCell) {
+                return;
+            }
+            (void)board_.Press(PointIn(ball));
+            if (board_.Press(PointIn(target)) == PressOutcome::MoveStarted) {
+                ++report_.moves;
+                return;
+            }
+        }
+    }
+
+    void CheckInvariants() {
+        int balls = 0;
+        bool jumping = false;
+        for (int k = 0; k < NumCells; ++k) {
+            const Cell& c = board_.cell(k);
+            if (c.isBall) {
+                ++balls;
+                if (!c.Ball || c.Ball->color < 1 || c.Ball->color > 9) {
+                    Fail("cell c" + std::to_string(k) + " holds a ball without a colour 1 to 9");
+                }
+            }
+            jumping = jumping || (c.Ball && c.Ball->playing && c.Ball->frame >= kFrameJump &&
+                                  c.Ball->frame <= kFrameJumpLast);
+        }
+        const BoardVars& v = board_.vars();
+        if (balls != v.BallsOnBoard) {
+            Fail("BallsOnBoard " + std::to_string(v.BallsOnBoard) + " but " +
+                 std::to_string(balls) + " cells hold a ball");
+        }
+        const bool selectedBall = v.Checked != kNoCell && board_.cell(v.Checked).isBall;
+        // The board's first tick comes two frames after its set-up; a move pressed
+        // before then has not started yet.
+        const bool ticked = board_.BoardFrame() == 3;
+        if (ticked && v.Moving && (selectedBall || jumping)) {
+            Fail("a ball is selected during a move");
+        }
+        const std::int64_t score = ScoreValue(root_.stScore);
+        if (score < lastScore_) {
+            Fail("the displayed score fell from " + std::to_string(lastScore_) + " to " +
+                 std::to_string(score));
+        }
+        lastScore_ = score;
+        if (host_.endsWhileOpen > 0) {
+            Fail("the game ended a second time while the score save window was open");
+            host_.endsWhileOpen = 0;
+        }
+    }
+
+    void Fail(const std::string& what) {
+        if (report_.failures.size() < kMaxFailures) {
+            report_.failures.push_back("game " + std::to_string(report_.games + 1) + ": " + what);
+        }
+    }
+
+    RootState root_;
+    SelfPlayHost host_;
+    HexBoard board_;
+    std::mt19937_64 rng_;
+    const SelfPlayOptions& options_;
+    SelfPlayReport& report_;
+    std::int64_t lastScore_ = 0;
+};
+
+} // namespace
+
+SelfPlayReport RunSelfPlay(const SelfPlayOptions& options) {
+    SelfPlayReport report;
+    Player player(options, report);
+    player.Run();
+    return report;
+}
+
+} // namespace hexhive

@@ -1,0 +1,111 @@
+#include "game/Supply.h"
+
+#include "game/HexBoard.h"
+
+#include <array>
+
+namespace hexhive {
+namespace {
+
+struct LevelRow {
+    int below; // the row applies while the balls on the board are fewer than this
+    std::array<int, 3> count;
+};
+
+constexpr std::array<LevelRow, 8> kLevelTable{{
+    {1, {10, 20, 30}},
+    {10, {5, 15, 20}},
+    {20, {3, 10, 15}},
+    {25, {3, 5, 10}},
+    {30, {2, 3, 7}},
+    {40, {2, 2, 5}},
+    {50, {1, 1, 3}},
+    {1 << 30, {1, 1, 1}},
+}};
+
+struct ScoreRow {
+    std::int64_t above;
+    ColourRule rule;
+};
+
+constexpr std::array<ScoreRow, 11> kScoreTable{{
+    {1000, {9, 35}},
+    {900, {9, 30}},
+    {800, {9, 35}},
+    {700, {9, 30}},
+    {600, {9, 25}},
+    {500, {9, 20}},
+    {400, {9, 15}},
+    {300, {9, 10}},
+    {200, {8, 10}},
+    {100, {7, 10}},
+    {50, {6, 10}},
+}};
+
+} // namespace
+
+int BallsForLevel(int opLevel, int ballsOnBoard) {
+    if (opLevel < 0 || opLevel > 2) {
+        return 1;
+    }
+    for (const auto& row : kLevelTable) {
+        if (ballsOnBoard < row.below) {
+            return row.count[static_cast<std::size_t>(opLevel)];
+        }
+    }
+    return 1;
+}
+
+ColourRule ColourRuleForScore(std::int64_t score) {
+    for (const auto& row : kScoreTable) {
+        if (score > row.above) {
+            return row.rule;
+        }
+    }
+    return ColourRule{5, 10};
+}
+
+void HexBoard::AddNewBalls() {
+    int count = BallsForLevel(root_.opLevel, vars_.BallsOnBoard);
+    const ColourRule rule = ColourRuleForScore(ScoreValue(root_.stScore));
+    vars_.NumColors = rule.numColors;
+    count = ApplyMultiplier(count, rule);
+    vars_.BallsK.clear();
+    for (int i = 0; i < count; ++i) {
+        RebuildFreeK();
+        const int n = static_cast<int>(vars_.FreeK.size());
+        if (n == 0) {
+            // A full board: the balls placed so far get their chance to clear.
+            ClearPlaced(i);
+            if (i == 0) {
+                host_.EndOfGame(ScoreValue(root_.stScore));
+            }
+            return;
+        }
+        const int color = host_.RandomBelow(vars_.NumColors) + 1;
+        const int k = vars_.FreeK[static_cast<std::size_t>(host_.RandomBelow(n))];
+        PlaceBall(k, color, false);
+        vars_.BallsK.push_back(k);
+        ++vars_.BallsOnBoard;
+    }
+    if (root_.opAutoClear == 0) {
+        ClearPlaced(count);
+    }
+}
+
+void HexBoard::RebuildFreeK() {
+    vars_.FreeK.clear();
+    for (int k = 0; k < NumCells; ++k) {
+        if (!cells_[static_cast<std::size_t>(k)].isBall) {
+            vars_.FreeK.push_back(k);
+        }
+    }
+}
+
+void HexBoard::ClearPlaced(int count) {
+    for (int i = 0; i < count; ++i) {
+        (void)ClearLines(vars_.BallsK[static_cast<std::size_t>(i)]);
+    }
+}
+
+} // namespace hexhive

@@ -1,0 +1,72 @@
+#include "tools/rules/RulesCommands.h"
+
+#include "game/BoardText.h"
+#include "game/HexBoard.h"
+
+#include <random>
+
+namespace hexhive {
+namespace {
+
+// A still clock, no windows, and a fixed seed for any supply a move ends in.
+class ToolHost final : public BoardHost {
+  public:
+    std::int64_t NowMs() override { return 0; }
+    int RandomBelow(int bound) override {
+        return std::uniform_int_distribution<int>(0, bound - 1)(rng_);
+    }
+    bool IsWindowOpen() const override { return false; }
+    bool IsScoreSaveWindowOpen() const override { return false; }
+    void PlayClearSound() override {}
+    void EndOfGame(std::int64_t) override {}
+
+  private:
+    std::mt19937 rng_{1};
+};
+
+std::string JoinCells(const std::vector<int>& cells) {
+    std::string text;
+    for (const int k : cells) {
+        if (!text.empty()) {
+            text += ',';
+        }
+        text += std::to_string(k);
+    }
+    return text;
+}
+
+} // namespace
+
+std::string RunClear(std::string_view text, int k) {
+    RootState root;
+    ToolHost host;
+    HexBoard board(root, host);
+    LoadBoardText(board, text);
+    (void)board.ClearLines(k);
+    std::vector<int> removed;
+    for (int i = 0; i < NumCells; ++i) {
+        const char before = text[static_cast<std::size_t>(i)];
+        if (before != '.' && before != 'x' && !board.cell(i).isBall) {
+            removed.push_back(i);
+        }
+    }
+    return "points=" + root.stScore + " removed=" + JoinCells(removed) +
+           " board=" + BoardText(board);
+}
+
+std::string RunPath(std::string_view text, int from, int to) {
+    RootState root;
+    ToolHost host;
+    HexBoard board(root, host);
+    LoadBoardText(board, text);
+    (void)board.Press(CellPosition(from));
+    if (board.Press(CellPosition(to)) != PressOutcome::MoveStarted) {
+        return "nopath";
+    }
+    while (board.vars().Moving) {
+        board.Tick();
+    }
+    return "walk=" + JoinCells(board.MoveWalk());
+}
+
+} // namespace hexhive
