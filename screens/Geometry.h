@@ -2,15 +2,12 @@
 // Plane geometry of the stage: points, rectangles, the even-odd polygon test
 // and the flat-topped hexagons that every button and the frame are made of.
 
+#include "game/BoardGeometry.h"
+
 #include <array>
 #include <span>
 
 namespace hexhive {
-
-struct Point {
-    double x = 0;
-    double y = 0;
-};
 
 struct Rect {
     double left = 0;
@@ -39,15 +36,9 @@ struct FlatHexagon {
     [[nodiscard]] bool Contains(Point p) const;
 };
 
-// The board clip's placement on the stage; window coordinates are board units too.
-inline constexpr Point kBoardOrigin{347.1, 295.55};
-inline constexpr double kBoardScale = 0.9557;
-
-[[nodiscard]] inline Point BoardToStage(Point board) {
+// Window coordinates are board units, with the origin at the board's centre.
+[[nodiscard]] constexpr Point BoardToStage(Point board) {
     return {kBoardOrigin.x + board.x * kBoardScale, kBoardOrigin.y + board.y * kBoardScale};
-}
-[[nodiscard]] inline Point StageToBoard(Point stage) {
-    return {(stage.x - kBoardOrigin.x) / kBoardScale, (stage.y - kBoardOrigin.y) / kBoardScale};
 }
 [[nodiscard]] Rect BoardRectToStage(Point topLeft, Point bottomRight);
 

@@ -1,0 +1,103 @@
+#include "screens/Scene.h"
+
+#include <utility>
+
+namespace hexhive {
+
+namespace {
+
+// The name field's box in window units.
+constexpr Point kNameFieldTopLeft{-158.95, 6.25};
+constexpr Point kNameFieldBottomRight{165, 39};
+
+} // namespace
+
+Scene::Scene(SceneServices services) : services_(std::move(services)), board_(root_, *this) {}
+
+void Scene::Start() {
+    if (initialized_) {
+        return;
+    }
+    initialized_ = true;
+    Send("showmenu", "false");
+    root_.opLevel = 0;
+    root_.opSound = 0;
+    root_.opAutoClear = 0;
+    // The option state is in place before the board's set-up supplies the first balls.
+    if (!board_.initialized()) {
+        board_.Setup();
+        ShowHelpWnd();
+    }
+}
+
+void Scene::FrameStep() {
+    if (auto* help = windows_.Get<HelpWindow>()) {
+        help->AdvanceFace();
+    }
+    board_.EnterFrame();
+}
+
+std::int64_t Scene::NowMs() {
+    return services_.nowMs ? services_.nowMs() : 0;
+}
+
+int Scene::RandomBelow(int bound) {
+    return services_.randomBelow && bound > 1 ? services_.randomBelow(bound) : 0;
+}
+
+void Scene::PlayClearSound() {
+    if (services_.playClearSound) {
+        services_.playClearSound();
+    }
+}
+
+void Scene::EndOfGame(std::int64_t score) {
+    ShowScoreSaveWnd(score);
+}
+
+void Scene::Send(std::string_view name, std::string_view argument) {
+    if (services_.command) {
+        services_.command(name, argument);
+    }
+}
+
+SetVariableOutcome Scene::SetVariable(std::string_view path, std::string_view value) {
+    if (path == "stScore") {
+        root_.stScore = value;
+        return SetVariableOutcome::Written;
+    }
+    if (path == "stLevel") {
+        stLevel_ = value;
+        return SetVariableOutcome::Written;
+    }
+    std::string_view parts[3];
+    if (!SplitPath(path, parts, 3) || parts[0] != "HexBoard") {
+        return SetVariableOutcome::UnknownPath;
+    }
+    return WriteWindowField(windows_, parts[1], parts[2], value);
+}
+
+std::optional<Rect> Scene::NameFieldRect() const {
+    if (!windows_.IsOpen<ScoreSaveWindow>()) {
+        return std::nullopt;
+    }
+    return BoardRectToStage(kNameFieldTopLeft, kNameFieldBottomRight);
+}
+
+std::optional<std::string> Scene::NameFieldText() const {
+    if (const auto* window = windows_.Get<ScoreSaveWindow>()) {
+        return window->Name();
+    }
+    return std::nullopt;
+}
+
+bool Scene::EditNameField(std::string_view text) {
+    auto* window = windows_.Get<ScoreSaveWindow>();
+    if (window == nullptr) {
+        return false;
+    }
+    window->SetName(text);
+    return true;
+}
+
+} // namespace hexhive

@@ -1,0 +1,147 @@
+// Whole games played through the mouse: the end of a game, the score save window,
+// the stored result, the score table and Publish.
+#include "SceneHarness.h"
+
+#include "screens/SceneSettings.h"
+
+#include <gmock/gmock.h>
+
+namespace hexhive::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+// Reverses the chained XOR of a published result, checking both checksums.
+std::string DecodePublished(std::string_view digits) {
+    std::string text;
+    unsigned previous = settings::kCryptoStart;
+    for (std::size_t i = 0; i + 3 <= digits.size(); i += 3) {
+        const unsigned code = std::stoul(std::string(digits.substr(i, 3))) ^ previous;
+        text += static_cast<char>(code);
+        previous = code;
+    }
+    if (text.size() < 2) {
+        return "<too short>";
+    }
+    unsigned plainSum = 0;
+    unsigned maskedSum = 0;
+    for (const unsigned char c : text.substr(2)) {
+        plainSum = (plainSum + c) % 256;
+        maskedSum = (maskedSum + (c ^ settings::kCryptoMask)) % 256;
+    }
+    if (static_cast<unsigned char>(text[0]) != plainSum ||
+        static_cast<unsigned char>(text[1]) != maskedSum) {
+        return "<bad checksums>";
+    }
+    return text.substr(2);
+}
+
+class ScoreSession : public SceneHarness {
+  protected:
+    ScoreSession() {
+        // Master fills the board fastest.
+        ClickButton(ButtonId::HelpPlay);
+        ClickButton(ButtonId::Options);
+        ClickButton(ButtonId::OptionsLevel);
+        ClickButton(ButtonId::OptionsLevel);
+        ClickButton(ButtonId::OptionsOk);
+        (void)TakeCommands();
+    }
+    [[nodiscard]] const ScoreSaveWindow* SaveWindow() const {
+        return scene_.Windows().Get<ScoreSaveWindow>();
+    }
+    [[nodiscard]] const ScoreTableWindow* Table() const {
+        return scene_.Windows().Get<ScoreTableWindow>();
+    }
+};
+
+TEST_F(ScoreSession, AFinishedGameIsSavedUnderTheTypedNameAndListed) {
+    ASSERT_TRUE(PlayUntilGameEnds());
+    const std::string finalScore = scene_.Root().stScore;
+    EXPECT_EQ(BallsOnBoard(), NumCells);
+    EXPECT_EQ(SaveWindow()->stYourScore, "Your score is " + finalScore);
+    EXPECT_THAT(TakeCommands(), Contains(Pair("names", "m")));
+    EXPECT_EQ(SaveWindow()->Name(), ""); // nothing stored yet
+
+    // The host lays its input over the field; the player types a name with a stray tab.
+    const auto field = scene_.NameFieldRect();
+    ASSERT_TRUE(field.has_value());
+    Click({field->left + field->width / 2, field->top + field->height / 2});
+    EXPECT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>()); // the field is no button
+    EXPECT_TRUE(scene_.EditNameField("Ann\tLee\n"));
+    EXPECT_EQ(scene_.NameFieldText(), "AnnLee");
+
+    (void)TakeCommands();
+    ClickButton(ButtonId::ScoreSaveOk);
+    EXPECT_THAT(TakeCommands(),
+                ElementsAre(Pair("2", ""), Pair("score", "2001-Dec-5\t(m) AnnLee\t" + finalScore)));
+    EXPECT_FALSE(scene_.Windows().AnyOpen());
+    EXPECT_FALSE(scene_.NameFieldRect().has_value());
+    EXPECT_EQ(BallsOnBoard(), 30); // a new game on Master
+    EXPECT_EQ(scene_.Root().stScore, "0");
+
+    ClickButton(ButtonId::Scores);
+    ASSERT_NE(Table(), nullptr);
+    EXPECT_EQ(Table()->rows[0].stDate, "2001-Dec-5");
+    EXPECT_EQ(Table()->rows[0].stName, "AnnLee");
+    EXPECT_EQ(Table()->rows[0].stScore, finalScore);
+    EXPECT_EQ(Table()->rows[1].stName, "");
+
+    // The next game's end offers the stored name; Cancel stores nothing.
+    ClickButton(ButtonId::ScoreTableClose);
+    ASSERT_TRUE(PlayUntilGameEnds());
+    EXPECT_EQ(SaveWindow()->Name(), "AnnLee");
+    ClickButton(ButtonId::ScoreSaveCancel);
+    EXPECT_EQ(scene_.Root().stScore, "0");
+    ClickButton(ButtonId::Scores);
+    EXPECT_EQ(Table()->rows[1].stName, "");
+}
+
+TEST_F(ScoreSession, PublishSendsTheBestShownResultEncoded) {
+    ASSERT_TRUE(PlayUntilGameEnds());
+    const std::string finalScore = scene_.Root().stScore;
+    scene_.EditNameField("Bo");
+    ClickButton(ButtonId::ScoreSaveOk);
+    ClickButton(ButtonId::Scores);
+    ClickButton(ButtonId::ScoreTablePublish);
+
+    EXPECT_FALSE(scene_.Windows().AnyOpen());
+    ASSERT_EQ(addresses_.size(), 1U);
+    const std::string prefix = std::string(settings::kResultsHost) + "/cgi-bin/gameres.pl?e=";
+    ASSERT_TRUE(addresses_[0].starts_with(prefix)) << addresses_[0];
+    const std::string payload =
+        finalScore + "\t3\tBo\t" + std::string(settings::kProductCode) + "\texe";
+    EXPECT_EQ(DecodePublished(std::string_view(addresses_[0]).substr(prefix.size())), payload);
+}
+
+TEST_F(ScoreSession, PublishWithAnEmptyTableSendsEmptyFields) {
+    ClickButton(ButtonId::Scores);
+    ClickButton(ButtonId::ScoreTablePublish);
+    ASSERT_EQ(addresses_.size(), 1U);
+    const auto digits = addresses_[0].substr(addresses_[0].find("?e=") + 3);
+    EXPECT_EQ(DecodePublished(digits), "\t3\t\t" + std::string(settings::kProductCode) + "\texe");
+}
+
+TEST_F(ScoreSession, OkSendsTheDisplayedScoreOfANewGameStartedMeanwhile) {
+    ASSERT_TRUE(PlayUntilGameEnds());
+    ClickButton(ButtonId::New);
+    EXPECT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>());
+    (void)TakeCommands();
+    ClickButton(ButtonId::ScoreSaveOk);
+    EXPECT_THAT(TakeCommands(), Contains(Pair("score", "2001-Dec-5\t(m) \t0")));
+}
+
+TEST_F(ScoreSession, AnotherWindowReplacingTheScoreSaveWindowSavesNothing) {
+    ASSERT_TRUE(PlayUntilGameEnds());
+    ClickButton(ButtonId::Help);
+    EXPECT_TRUE(scene_.Windows().IsOpen<HelpWindow>());
+    // The full board ends the game again at the next board check.
+    RunFrames(30);
+    EXPECT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>());
+    EXPECT_THAT(TakeCommands(), ::testing::Not(Contains(::testing::Key("score"))));
+}
+
+} // namespace
+} // namespace hexhive::testing
