@@ -1,7 +1,6 @@
 #include "screens/Crypto.h"
 
 #include "screens/SceneSettings.h"
-#include "screens/Utf8.h"
 
 #include <cstdio>
 #include <vector>
@@ -9,21 +8,23 @@
 namespace hexhive {
 
 std::string Crypto(std::string_view text, std::uint8_t mask, std::uint8_t start) {
-    const std::vector<char32_t> codes = DecodeUtf8(text);
-    std::uint32_t plainSum = 0;
-    std::uint32_t maskedSum = 0;
-    for (const char32_t code : codes) {
+    unsigned plainSum = 0;
+    unsigned maskedSum = 0;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
         plainSum = (plainSum + code) % 256;
         maskedSum = (maskedSum + (code ^ mask)) % 256;
     }
-    std::vector<char32_t> framed{plainSum, maskedSum};
-    framed.insert(framed.end(), codes.begin(), codes.end());
+    std::vector<unsigned> framed{plainSum, maskedSum};
+    for (const char c : text) {
+        framed.push_back(static_cast<unsigned char>(c));
+    }
 
     std::string out;
-    std::uint32_t previous = start;
-    for (const char32_t code : framed) {
+    unsigned previous = start;
+    for (const unsigned code : framed) {
         char digits[16];
-        std::snprintf(digits, sizeof digits, "%03u", static_cast<unsigned>(code ^ previous));
+        std::snprintf(digits, sizeof digits, "%03u", code ^ previous);
         out += digits;
         previous = code;
     }

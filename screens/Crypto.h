@@ -8,9 +8,8 @@
 
 namespace hexhive {
 
-// Encodes a UTF-8 text; each character is taken by its code point. A code above 999
-// after the XOR is written with all its digits, so only characters below U+0100 keep
-// the three-digits-per-character shape.
+// Encodes an 8-bit text (the scene's texts are Windows-1252, as the host's are); each
+// character is taken by its byte value, so every character gives exactly three digits.
 [[nodiscard]] std::string Crypto(std::string_view text, std::uint8_t mask, std::uint8_t start);
 
 // The same with the mask and starting value of this build.

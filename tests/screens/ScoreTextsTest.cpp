@@ -54,11 +54,10 @@ TEST(Crypto, ChecksumsThenChainedXorAsThreeDigits) {
     }
 }
 
-TEST(Crypto, TakesCharactersNotUtf8Bytes) {
-    // "é" is one character (233), not the two bytes of its UTF-8 form.
-    const std::string encoded = Crypto("\xC3\xA9", 0, 0);
-    EXPECT_EQ(encoded.size(), 9U);
-    EXPECT_EQ(encoded, "233000000");
+TEST(Crypto, HighCharactersStillGiveThreeDigits) {
+    // "é" in Windows-1252 is the one byte 233; its sums and XORs stay below 256.
+    EXPECT_EQ(Crypto("\xE9", 0, 0), "233000000");
+    EXPECT_EQ(Crypto("\xE9\xFF", 0xFF, 0xFF).size(), 12U);
 }
 
 TEST(ScoreSaveName, DropsTabsAndLineBreaksKeepsBlanks) {
