@@ -1,0 +1,174 @@
+#include "host/MoviePlayer.h"
+
+#include "host/EightBitText.h"
+
+#include <QDate>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+namespace hexhive {
+namespace {
+
+constexpr int kFrameIntervalMs = 40; // 25 frames a second
+// Window units, which the board scales onto the stage.
+constexpr double kNameFieldFontSize = 26;
+
+QString FromScene(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToScene(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+} // namespace
+
+MoviePlayer::MoviePlayer(QWidget* parent)
+    : QWidget(parent), random_(std::random_device{}()), scene_(MakeServices()) {
+    setObjectName("SWF");
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    nameField_ = new QLineEdit(this);
+    nameField_->setObjectName("stName");
+    nameField_->setFrame(false);
+    nameField_->hide();
+    connect(nameField_, &QLineEdit::textEdited, this, &MoviePlayer::NameFieldEdited);
+
+    clock_.start();
+    frameClock_.setTimerType(Qt::PreciseTimer);
+    frameClock_.setInterval(kFrameIntervalMs);
+    connect(&frameClock_, &QTimer::timeout, this, &MoviePlayer::FrameStep);
+    frameClock_.start();
+    // The movie starts as soon as the player exists: root script, then the board.
+    scene_.Start();
+}
+
+MoviePlayer::~MoviePlayer() = default;
+
+SceneServices MoviePlayer::MakeServices() {
+    SceneServices services;
+    services.command = [this](std::string_view name, std::string_view argument) {
+        emit FSCommand(FromScene(name), FromScene(argument));
+    };
+    services.openAddress = [](std::string_view address) {
+        QDesktopServices::openUrl(QUrl(FromScene(address)));
+    };
+    services.nowMs = [this] { return clock_.elapsed(); };
+    services.randomBelow = [this](int bound) {
+        return std::uniform_int_distribution<int>(0, bound - 1)(random_);
+    };
+    services.today = [] {
+        const QDate date = QDate::currentDate();
+        return CalendarDate{date.year(), date.month(), date.day()};
+    };
+    services.playClearSound = [this] { clearSound_.Play(); };
+    return services;
+}
+
+void MoviePlayer::SetVariable(const std::string& path, const std::string& value) {
+    scene_.SetVariable(ToScene(FromEightBit(path)), ToScene(FromEightBit(value)));
+    SceneChanged();
+}
+
+void MoviePlayer::Repaint() {
+    SyncNameField();
+    repaint();
+}
+
+void MoviePlayer::SetTransparentOutside(const QPolygon& outline) {
+    transparentOutside_ = outline;
+    update();
+}
+
+void MoviePlayer::FrameStep() {
+    scene_.FrameStep();
+    SceneChanged();
+}
+
+void MoviePlayer::SceneChanged() {
+    SyncNameField();
+    const QRegion changed = painter_.ChangedRegion(scene_, rect());
+    if (!changed.isEmpty()) {
+        update(changed);
+    }
+}
+
+Point MoviePlayer::ToStage(const QPointF& widgetPoint) const {
+    const QPointF stage = StagePainter::StageToTarget(rect()).inverted().map(widgetPoint);
+    return {stage.x(), stage.y()};
+}
+
+void MoviePlayer::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    if (!transparentOutside_.isEmpty()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setClipRegion(event->region().intersected(QRegion(transparentOutside_)));
+    }
+    painter_.Paint(painter, scene_, rect(), devicePixelRatioF());
+}
+
+void MoviePlayer::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        scene_.MousePress(ToStage(event->position()));
+        SceneChanged();
+    }
+}
+
+void MoviePlayer::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        scene_.MouseRelease(ToStage(event->position()));
+        SceneChanged();
+    }
+}
+
+void MoviePlayer::mouseMoveEvent(QMouseEvent* event) {
+    scene_.MouseMove(ToStage(event->position()));
+    SceneChanged();
+}
+
+void MoviePlayer::resizeEvent(QResizeEvent*) {
+    SyncNameField();
+    update();
+}
+
+void MoviePlayer::SyncNameField() {
+    const std::optional<Rect> field = scene_.NameFieldRect();
+    if (!field) {
+        nameField_->hide();
+        return;
+    }
+    const QTransform toWidget = StagePainter::StageToTarget(rect());
+    const QRect geometry =
+        toWidget.mapRect(QRectF(field->left, field->top, field->width, field->height))
+            .toAlignedRect();
+    if (nameField_->geometry() != geometry) {
+        nameField_->setGeometry(geometry);
+        QFont font("Liberation Serif");
+        font.setPixelSize(std::max(1, qRound(kNameFieldFontSize * toWidget.m22() * kBoardScale)));
+        nameField_->setFont(font);
+    }
+    const QString text = FromScene(scene_.NameFieldText().value_or(""));
+    if (nameField_->text() != text) {
+        nameField_->setText(text);
+    }
+    if (nameField_->isHidden()) {
+        nameField_->show();
+        nameField_->setFocus();
+    }
+}
+
+void MoviePlayer::NameFieldEdited(const QString& text) {
+    scene_.EditNameField(ToScene(text));
+    // The scene may refuse characters (tabs, line breaks); show what it kept.
+    SceneChanged();
+}
+
+} // namespace hexhive
