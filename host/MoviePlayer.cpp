@@ -16,13 +16,8 @@ constexpr int kFrameIntervalMs = 40; // 25 frames a second
 // Window units, which the board scales onto the stage.
 constexpr double kNameFieldFontSize = 26;
 
-QString FromScene(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string ToScene(const QString& text) {
-    return text.toUtf8().toStdString();
-}
+// The scene keeps its texts as 8-bit text, as the host does.
+QString FromScene(std::string_view text) { return FromEightBit(std::string(text)); }
 
 } // namespace
 
@@ -71,7 +66,7 @@ SceneServices MoviePlayer::MakeServices() {
 }
 
 void MoviePlayer::SetVariable(const std::string& path, const std::string& value) {
-    scene_.SetVariable(ToScene(FromEightBit(path)), ToScene(FromEightBit(value)));
+    scene_.SetVariable(path, value);
     SceneChanged();
 }
 
@@ -166,7 +161,7 @@ void MoviePlayer::SyncNameField() {
 }
 
 void MoviePlayer::NameFieldEdited(const QString& text) {
-    scene_.EditNameField(ToScene(text));
+    scene_.EditNameField(ToEightBit(text));
     // The scene may refuse characters (tabs, line breaks); show what it kept.
     SceneChanged();
 }

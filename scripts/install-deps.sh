@@ -7,7 +7,7 @@ packages="
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  fonts-liberation2
+  fonts-liberation2 desktop-file-utils
   xvfb xdotool x11-utils openbox pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
 "
