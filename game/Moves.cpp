@@ -1,7 +1,6 @@
 #include "game/HexBoard.h"
 
 #include <cmath>
-#include <deque>
 
 namespace hexhive {
 
@@ -42,12 +41,15 @@ void HexBoard::CreateParh() {
     }
     cells_[static_cast<std::size_t>(vars_.StartK)].Dist = 0;
     cells_[static_cast<std::size_t>(vars_.FinishK)].Dist = 1;
-    std::deque<int> queue{vars_.FinishK};
+    // Each cell is queued at most once, since it is labelled as it is queued.
+    std::array<int, NumCells> queue{};
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    queue[tail++] = vars_.FinishK;
     for (int Depth = 2; Depth < 100; ++Depth) {
-        const std::size_t L = queue.size();
-        for (std::size_t n = 0; n < L; ++n) {
-            const int front = queue.front();
-            queue.pop_front();
+        const std::size_t levelEnd = tail;
+        while (head < levelEnd) {
+            const int front = queue[head++];
             for (const int next : cells_[static_cast<std::size_t>(front)].Near) {
                 if (next == kNoCell || cells_[static_cast<std::size_t>(next)].Dist != 0) {
                     continue;
@@ -58,10 +60,10 @@ void HexBoard::CreateParh() {
                     carrier_.TazelStep = kTazelStepStarting;
                     return;
                 }
-                queue.push_back(next);
+                queue[tail++] = next;
             }
         }
-        if (queue.empty()) {
+        if (head == tail) {
             break;
         }
     }
