@@ -114,7 +114,6 @@ class HexBoard {
     void EndOfMove();
     void BoardCheck();
     [[nodiscard]] int CountBalls() const;
-    void SetBallClip(int k, std::optional<BallClip> clip);
 
     RootState& root_;
     BoardHost& host_;

@@ -2,6 +2,7 @@
 
 #include "game/HexBoard.h"
 
+#include <algorithm>
 #include <random>
 
 namespace hexhive {
@@ -111,18 +112,37 @@ class Player {
     }
 
     void TryMove() {
-        for (int pick = 0; pick < kPicksPerFrame; ++pick) {
-            const int ball = RandomCell(true);
-            const int target = RandomCell(false);
-            if (ball == kNoCell || target == kNoCell) {
+        std::array<std::pair<int, int>, kPicksPerFrame> picks{};
+        for (auto& pick : picks) {
+            pick = {RandomCell(true), RandomCell(false)};
+            if (pick.first == kNoCell || pick.second == kNoCell) {
                 return;
             }
+        }
+        if (options_.greedy) {
+            std::stable_sort(picks.begin(), picks.end(), [this](const auto& a, const auto& b) {
+                return SameColourNeighbours(a) > SameColourNeighbours(b);
+            });
+        }
+        for (const auto& [ball, target] : picks) {
             (void)board_.Press(PointIn(ball));
             if (board_.Press(PointIn(target)) == PressOutcome::MoveStarted) {
                 ++report_.moves;
                 return;
             }
         }
+    }
+
+    [[nodiscard]] int SameColourNeighbours(const std::pair<int, int>& move) const {
+        const int color = board_.cell(move.first).Ball->color;
+        int n = 0;
+        for (const int k : board_.cell(move.second).Near) {
+            if (k != kNoCell && k != move.first && board_.cell(k).isBall &&
+                board_.cell(k).Ball->color == color) {
+                ++n;
+            }
+        }
+        return n;
     }
 
     void CheckInvariants() {

@@ -14,6 +14,9 @@ struct SelfPlayOptions {
     int opLevel = 0;
     int opAutoClear = 0;
     int opSound = 0;
+    // Prefer, among a few random legal moves, the one whose destination touches most
+    // balls of the moving colour: longer games, more clearings and higher scores.
+    bool greedy = false;
     std::int64_t maxTicksPerGame = 200000; // a game still running after this has failed to end
 };
 

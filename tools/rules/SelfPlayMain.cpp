@@ -1,4 +1,4 @@
-// hexhive-selfplay: random self-play at every level, auto clear on and off,
+// hexhive-selfplay: random and greedy self-play at every level, auto clear on and off,
 // checking the board's invariants after every tick.
 //   hexhive-selfplay [GAMES] [SEED]     prints games per second; exit 1 on a broken invariant
 
@@ -11,11 +11,11 @@
 int main(int argc, char** argv) {
     const int games = argc > 1 ? std::atoi(argv[1]) : 10000;
     const unsigned long long seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
-    if (games < 6) {
-        std::fprintf(stderr, "hexhive-selfplay: GAMES must be at least 6\n");
+    if (games < 12) {
+        std::fprintf(stderr, "hexhive-selfplay: GAMES must be at least 12\n");
         return 2;
     }
-    constexpr int kConfigs = 6; // three levels, auto clear on and off
+    constexpr int kConfigs = 12; // three levels, auto clear on and off, random and greedy
     const auto start = std::chrono::steady_clock::now();
     int played = 0;
     long long ticks = 0;
@@ -24,13 +24,15 @@ int main(int argc, char** argv) {
         hexhive::SelfPlayOptions options;
         options.seed = seed + static_cast<unsigned long long>(config);
         options.opLevel = config % 3;
-        options.opAutoClear = config / 3;
+        options.opAutoClear = config / 3 % 2;
+        options.greedy = config >= 6;
         options.games = games / kConfigs + (config < games % kConfigs ? 1 : 0);
         const hexhive::SelfPlayReport report = hexhive::RunSelfPlay(options);
         played += report.games;
         ticks += report.ticks;
-        std::printf("level %d auto clear %s: %d games, %lld moves, best score %lld\n",
-                    options.opLevel, options.opAutoClear == 0 ? "on " : "off", report.games,
+        std::printf("level %d auto clear %s %s: %d games, %lld moves, best score %lld\n",
+                    options.opLevel, options.opAutoClear == 0 ? "on " : "off",
+                    options.greedy ? "greedy" : "random", report.games,
                     static_cast<long long>(report.moves), static_cast<long long>(report.bestScore));
         for (const auto& failure : report.failures) {
             std::printf("  FAILED: %s\n", failure.c_str());
