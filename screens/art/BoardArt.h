@@ -1,0 +1,26 @@
+#pragma once
+// The still parts of the stage (background, frame, score plate, cell faces) and
+// the two displays along the bottom edge.
+
+#include "screens/art/DrawItem.h"
+
+#include <QPolygonF>
+
+#include <string>
+
+namespace hexhive::art {
+
+// A flat-topped hexagon with its corners left and right, inside the given box.
+[[nodiscard]] QPolygonF FlatHexagonIn(const QRectF& box);
+// The cell face, centred on the cell's origin, in board units.
+void PaintCellFace(QPainter& painter);
+// The hexagonal frame in its small form, used by the top bar's button faces: the
+// given box with a rim of the given width.
+void PaintFrame(QPainter& painter, const QRectF& box, double rim, double line);
+
+[[nodiscard]] DrawItem StageBase();
+[[nodiscard]] DrawItem ScoreLabel();
+[[nodiscard]] DrawItem ScoreDisplay(const std::string& stScore);
+[[nodiscard]] DrawItem LevelDisplay(const std::string& stLevel);
+
+} // namespace hexhive::art

@@ -1,0 +1,28 @@
+#pragma once
+// One thing the stage shows, as the painter needs it: a sprite drawn once into a
+// cached picture and placed on the stage each frame.
+
+#include <QPointF>
+#include <QRectF>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QPainter;
+
+namespace hexhive::art {
+
+struct DrawItem {
+    std::string id;  // the same thing from frame to frame ("ball c12", "button New")
+    std::string key; // the same key always gives the same pixels
+    QPointF anchor;  // stage point of the sprite's own origin
+    QRectF bounds;   // the sprite's extent around its origin, in stage units
+    double opacity = 1;
+    // Draws the sprite around its origin, in stage units.
+    std::function<void(QPainter&)> paint;
+};
+
+using DrawList = std::vector<DrawItem>;
+
+} // namespace hexhive::art

@@ -1,0 +1,31 @@
+#pragma once
+// Sprites rendered once per stage scale and device pixel ratio; a change of
+// either starts afresh.
+
+#include "screens/art/DrawItem.h"
+
+#include <QPixmap>
+
+#include <string>
+#include <unordered_map>
+
+namespace hexhive::art {
+
+class SpriteCache {
+  public:
+    // Makes the cache hold sprites for this scale (device-independent pixels per
+    // stage unit) and ratio; drops everything when either differs from before.
+    void Use(double scale, double devicePixelRatio);
+    // The item's sprite, rendered now if it is not cached yet.
+    [[nodiscard]] const QPixmap& Sprite(const DrawItem& item);
+    [[nodiscard]] std::size_t size() const { return sprites_.size(); }
+
+  private:
+    [[nodiscard]] QPixmap Render(const DrawItem& item) const;
+
+    double scale_ = 0;
+    double ratio_ = 0;
+    std::unordered_map<std::string, QPixmap> sprites_;
+};
+
+} // namespace hexhive::art

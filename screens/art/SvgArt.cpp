@@ -1,0 +1,38 @@
+#include "screens/art/SvgArt.h"
+
+#include <QDebug>
+#include <QPainter>
+#include <QString>
+#include <QSvgRenderer>
+
+#include <map>
+#include <string>
+
+namespace hexhive::art {
+
+namespace {
+
+QSvgRenderer* Load(const char* name) {
+    auto* renderer = new QSvgRenderer(QStringLiteral(":/art/%1.svg").arg(QLatin1String(name)));
+    if (!renderer->isValid()) {
+        qWarning("hexhive: the picture %s could not be loaded; it is left out", name);
+    }
+    return renderer;
+}
+
+} // namespace
+
+void PaintSvg(QPainter& painter, const char* name) {
+    // The renderers live as long as the program; the pictures are read once.
+    static std::map<std::string, QSvgRenderer*> renderers;
+    auto found = renderers.find(name);
+    if (found == renderers.end()) {
+        found = renderers.emplace(name, Load(name)).first;
+    }
+    QSvgRenderer* renderer = found->second;
+    if (renderer->isValid()) {
+        renderer->render(&painter, renderer->viewBoxF());
+    }
+}
+
+} // namespace hexhive::art

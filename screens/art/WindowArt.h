@@ -1,0 +1,28 @@
+#pragma once
+// What the five windows share: the hexagonal panel, the blue window buttons and
+// the drawing of the window layer in board units.
+
+#include "screens/Buttons.h"
+#include "screens/art/DrawItem.h"
+
+#include <QString>
+
+namespace hexhive::art {
+
+// The panel at the given scale, centred on the board's centre, in board units.
+void PaintPanel(QPainter& painter, double scale, double opacity);
+// A window (board units, origin at the board's centre) as one sprite; only its
+// content decides its pixels, so the key must name all of it.
+[[nodiscard]] DrawItem WindowItem(const std::string& key, double panelScale,
+                                  std::function<void(QPainter&)> paintInBoardUnits);
+// A window button, centred and sized as the scene's hit area.
+[[nodiscard]] DrawItem WindowButtonItem(const Button& button, ButtonVisual visual);
+
+// The button's label and its height in button units.
+struct WindowButtonLabel {
+    QString text;
+    double size = 34;
+};
+[[nodiscard]] WindowButtonLabel LabelOf(ButtonId id);
+
+} // namespace hexhive::art

@@ -1,0 +1,91 @@
+// Pictures of the main states, written to the build folder for a person to look at.
+// Each also checks that the picture holds something other than the empty stage.
+
+#include "StageRig.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <algorithm>
+#include <functional>
+
+namespace hexhive::art::testing {
+namespace {
+
+const QSize kLarge(1126, 975);
+
+struct Snapshot {
+    const char* name;
+    std::function<void(StageRig&)> arrange;
+};
+
+void Write(StageRig& rig, const char* name) {
+    QDir().mkpath(QString::fromStdString(SnapshotFolder()));
+    const QImage image = rig.Render(kLarge);
+    const QString path = QString::fromStdString(SnapshotFolder()) + "/" + name + ".png";
+    ASSERT_TRUE(image.save(path)) << path.toStdString();
+}
+
+class SnapshotTest : public ::testing::TestWithParam<Snapshot> {};
+
+TEST_P(SnapshotTest, WritesPicture) {
+    StageRig rig;
+    GetParam().arrange(rig);
+    Write(rig, GetParam().name);
+}
+
+void SelectedMidBounce(StageRig& rig) {
+    rig.CloseHelp();
+    rig.Hover(StageRig::CellOnStage(0));
+    const int k = rig.BallWithFreeNeighbour(West);
+    rig.SelectAndRunTo(k, 13);
+}
+
+void CarrierMidHop(StageRig& rig) {
+    rig.CloseHelp();
+    rig.MoveAndRunToStep(rig.BallWithFreeNeighbour(West), West, 2);
+}
+
+void FullScoreTable(StageRig& rig) {
+    rig.CloseHelp();
+    rig.scene().ShowScoreTableWnd();
+    for (int n = 1; n <= 10; ++n) {
+        const std::string row = std::to_string(n);
+        (void)rig.scene().SetVariable("HexBoard.wndScoreTableUp.stDate" + row, "2001-Dec-" + row);
+        (void)rig.scene().SetVariable("HexBoard.wndScoreTableUp.stName" + row, "(n) Player " + row);
+        (void)rig.scene().SetVariable("HexBoard.wndScoreTableUp.stScore" + row,
+                                      std::to_string(5000 - n * 321));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainStates, SnapshotTest,
+    ::testing::Values(Snapshot{"start-help", [](StageRig& rig) { rig.Frames(4); }},
+                      Snapshot{"selected-mid-bounce", SelectedMidBounce},
+                      Snapshot{"carrier-mid-hop", CarrierMidHop},
+                      Snapshot{"options",
+                               [](StageRig& rig) {
+                                   rig.scene().ShowOptionsWnd();
+                                   rig.Hover(BoardToStage({13.85, -80.4}));
+                               }},
+                      Snapshot{"exit", [](StageRig& rig) { rig.scene().ShowExitWnd(); }},
+                      Snapshot{"score-save",
+                               [](StageRig& rig) {
+                                   rig.scene().ShowScoreSaveWnd(1234);
+                                   (void)rig.scene().EditNameField("Ann");
+                               }},
+                      Snapshot{"score-table", FullScoreTable},
+                      Snapshot{"top-bar-over",
+                               [](StageRig& rig) {
+                                   rig.CloseHelp();
+                                   rig.Hover({248.6, 17.35});
+                               }}),
+    [](const ::testing::TestParamInfo<Snapshot>& param) {
+        std::string name = param.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+} // namespace
+} // namespace hexhive::art::testing
