@@ -5,6 +5,7 @@
 #   make bench  benchmarks (release build)
 #   make fuzz   every fuzz target for FUZZ_SECONDS seconds each (default 60)
 #   make soak   long self-play run of the rules
+#   make perf   whole-program figures of the game under Xvfb
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -42,6 +43,11 @@ fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHEXHIVE_FUZZ=ON -DHEXHIVE_TESTS=OFF -DHEXHIVE_GUI=OFF $(CMAKE_FLAGS)
 	cmake --build build-fuzz -j $(JOBS)
 	./scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+perf: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXHIVE_BENCH=ON -DHEXHIVE_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-bench -j $(JOBS)
+	./scripts/perf.sh build-bench
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz

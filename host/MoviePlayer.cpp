@@ -17,7 +17,9 @@ constexpr int kFrameIntervalMs = 40; // 25 frames a second
 constexpr double kNameFieldFontSize = 26;
 
 // The scene keeps its texts as 8-bit text, as the host does.
-QString FromScene(std::string_view text) { return FromEightBit(std::string(text)); }
+QString FromScene(std::string_view text) {
+    return FromEightBit(std::string(text));
+}
 
 } // namespace
 

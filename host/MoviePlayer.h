@@ -34,6 +34,7 @@ class MoviePlayer final : public QWidget {
     void SetTransparentOutside(const QPolygon& outline);
 
     [[nodiscard]] const Scene& scene() const { return scene_; }
+    [[nodiscard]] Scene& scene() { return scene_; }
 
   signals:
     // A command of the game layer: name and argument.

@@ -1,0 +1,154 @@
+// The main window and the player widget on Qt's offscreen platform with an
+// 800 x 600 screen: the command table, the size modes, the drag flag, the
+// score commands' round trip into the scene and the name field's line edit.
+
+#include "host/MoviePlayer.h"
+#include "host/TForm1.h"
+#include "scores/ScoreCommands.h"
+#include "screens/Geometry.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace hexhive {
+namespace {
+
+void ClickStage(MoviePlayer& player, Point stage) {
+    const QPointF at = StagePainter::StageToTarget(player.rect()).map(QPointF(stage.x, stage.y));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, player.mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&player, &event);
+    }
+}
+
+QRegion Hexagon(std::initializer_list<QPoint> vertices) {
+    return QRegion(QPolygon(QList<QPoint>(vertices)), Qt::WindingFill);
+}
+
+class Host : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ =
+            std::filesystem::temp_directory_path() /
+            ("hexhive-host-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_); // the score file lies in the current folder
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+    }
+    void TearDown() override {
+        form_.reset();
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+    void Command(const QString& name, const QString& args = {}) {
+        form_->SWFFSCommand(form_->Player(), name, args);
+    }
+
+    std::filesystem::path folder_, previous_;
+    std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(Host, OnlyExactCommandNamesAct) {
+    for (const char* name : {"Exit", "exit ", " exit", "EXIT", "", "quit", "showmenu", "unknown"}) {
+        Command(QString::fromUtf8(name), "x");
+        EXPECT_TRUE(form_->isVisible()) << name;
+    }
+    Command(QString::fromUtf8("ëxit"));
+    EXPECT_TRUE(form_->isVisible());
+    Command("exit");
+    EXPECT_FALSE(form_->isVisible());
+}
+
+TEST_F(Host, SmallTogglesTheSizeAndCentresTheWindow) {
+    EXPECT_EQ(form_->geometry(), QRect(70, 15, 659, 570));
+    EXPECT_EQ(form_->mask(),
+              Hexagon({{164, 0}, {493, 0}, {658, 285}, {493, 570}, {164, 570}, {0, 285}}));
+    Command("small");
+    EXPECT_TRUE(form_->IsSmall());
+    EXPECT_EQ(form_->geometry(), QRect(147, 81, 506, 438));
+    EXPECT_EQ(form_->mask(),
+              Hexagon({{126, 0}, {379, 0}, {506, 219}, {379, 438}, {126, 438}, {0, 219}}));
+    EXPECT_EQ(form_->Player()->geometry(), QRect(0, 0, 506, 438));
+    form_->move(5, 5);
+    Command("small", "ignored");
+    EXPECT_EQ(form_->geometry(), QRect(70, 15, 659, 570));
+}
+
+TEST_F(Host, DragCommandsSetAndClearTheDragFlag) {
+    Command("2");
+    EXPECT_FALSE(form_->IsDragging());
+    Command("1", "any argument");
+    EXPECT_TRUE(form_->IsDragging());
+    Command("1");
+    EXPECT_TRUE(form_->IsDragging());
+    Command("2");
+    EXPECT_FALSE(form_->IsDragging());
+}
+
+TEST_F(Host, ScoreTableWindowIsFilledFromTheScoreFile) {
+    Command("score", "2001-Dec-5\t(n) Ann\t1200");
+    Command("score", "2001-Dec-6\t(e) Bob\t900");
+    ASSERT_TRUE(std::filesystem::exists("table.dat"));
+    ClickStage(*form_->Player(), {215.9, 17.35}); // Scores, at level Novice
+    const auto* table = form_->Player()->scene().Windows().Get<ScoreTableWindow>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows[0].stDate, "2001-Dec-5");
+    EXPECT_EQ(table->rows[0].stName, "Ann");
+    EXPECT_EQ(table->rows[0].stScore, "1200");
+    EXPECT_EQ(table->rows[1].stName, "");
+}
+
+TEST_F(Host, NameFieldLineEditFollowsTheSceneBothWays) {
+    Command("score", QString::fromUtf8("d\t(n) Zoë\t50")); // stored as 8-bit Windows-1252
+    auto* edit = form_->findChild<QLineEdit*>("stName");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->isVisible());
+
+    Scene& scene = form_->Player()->scene();
+    scene.ShowScoreSaveWnd(150);
+    form_->Player()->Repaint();
+    ASSERT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->text(), QString::fromUtf8("Zoë"));
+    const Rect field = *scene.NameFieldRect();
+    const QRectF expected = StagePainter::StageToTarget(form_->Player()->rect())
+                                .mapRect(QRectF(field.left, field.top, field.width, field.height));
+    EXPECT_LE((edit->geometry().center() - expected.center().toPoint()).manhattanLength(), 2);
+
+    edit->selectAll();
+    edit->insert(QString::fromUtf8("Łu\tcy"));
+    EXPECT_EQ(scene.NameFieldText(), "?ucy");
+    EXPECT_EQ(edit->text(), "?ucy");
+
+    scene.HideScoreSaveWnd();
+    form_->Player()->Repaint();
+    EXPECT_FALSE(edit->isVisible());
+}
+
+} // namespace
+} // namespace hexhive
+
+int main(int argc, char** argv) {
+    // An 800 x 600 offscreen screen, so the window takes the worked sizes.
+    const auto config = std::filesystem::temp_directory_path() / "hexhive-offscreen-800x600.json";
+    {
+        std::FILE* f = std::fopen(config.c_str(), "w");
+        std::fputs(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 800, "height": 600,)"
+                   R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})",
+                   f);
+        std::fclose(f);
+    }
+    const std::string platform = "offscreen:configfile=" + config.string();
+    setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
