@@ -23,11 +23,12 @@ QSvgRenderer* Load(const char* name) {
 } // namespace
 
 void PaintSvg(QPainter& painter, const char* name) {
-    // The renderers live as long as the program; the pictures are read once.
-    static std::map<std::string, QSvgRenderer*> renderers;
-    auto found = renderers.find(name);
-    if (found == renderers.end()) {
-        found = renderers.emplace(name, Load(name)).first;
+    // The pictures are read once and kept for the whole run; they are never freed,
+    // so that no picture outlives the application object in a static destructor.
+    static auto* renderers = new std::map<std::string, QSvgRenderer*>;
+    auto found = renderers->find(name);
+    if (found == renderers->end()) {
+        found = renderers->emplace(name, Load(name)).first;
     }
     QSvgRenderer* renderer = found->second;
     if (renderer->isValid()) {

@@ -1,7 +1,12 @@
 #include "screens/sound/ClearSound.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSoundEffect>
+#include <QThread>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace hexhive {
 
@@ -12,7 +17,17 @@ ClearSound::ClearSound() {
     }
 }
 
-ClearSound::~ClearSound() = default;
+ClearSound::~ClearSound() {
+    // Qt's sample cache deadlocks at program exit when its loader thread is still
+    // decoding, so a sound object is not let go while its clip is loading.
+    const QDeadlineTimer deadline(kLoadWaitMs);
+    while (!deadline.hasExpired() &&
+           std::any_of(copies_.begin(), copies_.end(),
+                       [](const auto& copy) { return copy->status() == QSoundEffect::Loading; })) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
 
 void ClearSound::Play() {
     // Round robin rather than "the first copy not playing": without an audio server a

@@ -23,6 +23,8 @@ class ClearSound {
     void Play();
 
   private:
+    static constexpr int kLoadWaitMs = 2000;
+
     std::array<std::unique_ptr<QSoundEffect>, kCopies> copies_;
     int next_ = 0;
 };

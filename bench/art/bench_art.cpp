@@ -1,0 +1,156 @@
+// The cost of drawing a frame of the stage from the sprite caches, at the large size
+// of a 1280 x 1024 screen, and of the first frame after a size change, which renders
+// every sprite afresh.
+
+#include "screens/Scene.h"
+#include "screens/art/StagePainter.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace hexhive {
+namespace {
+
+const QRect kLarge(0, 0, 1126, 975);
+
+class Rig {
+  public:
+    Rig() : scene_(Services()) {
+        scene_.Start();
+        scene_.ShowHelpWnd(); // closes it
+        Frames(6);
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            now_ += 40;
+            scene_.FrameStep();
+        }
+    }
+    void Click(int k) {
+        const Point at = BoardToStage(CellPosition(k));
+        scene_.MousePress(at);
+        scene_.MouseRelease(at);
+    }
+    // A cell with a ball and a free neighbour to the west.
+    [[nodiscard]] int Mover() const {
+        for (int k = 0; k < NumCells; ++k) {
+            const Cell& cell = scene_.Board().cell(k);
+            const int west = cell.Near[West];
+            if (cell.isBall && west != kNoCell && !scene_.Board().cell(west).Ball) {
+                return k;
+            }
+        }
+        return kNoCell;
+    }
+    Scene& scene() { return scene_; }
+
+  private:
+    SceneServices Services() {
+        SceneServices services;
+        services.nowMs = [this] { return now_; };
+        services.randomBelow = [this](int bound) {
+            return std::uniform_int_distribution<int>(0, bound - 1)(random_);
+        };
+        return services;
+    }
+
+    std::int64_t now_ = 0;
+    std::mt19937 random_{5};
+    Scene scene_;
+};
+
+QImage Surface(const QRect& target, double ratio) {
+    QImage image(target.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    return image;
+}
+
+void Paint(StagePainter& stage, const Scene& scene, QImage& image, const QRect& target,
+           double ratio, const QRegion* clip = nullptr) {
+    QPainter painter(&image);
+    if (clip != nullptr) {
+        painter.setClipRegion(*clip);
+    }
+    stage.Paint(painter, scene, target, ratio);
+}
+
+// A whole frame with a ball bouncing under the pointer's selection and a carrier
+// mid-hop: the selected ball is the carried one, so the move runs on a second rig.
+void BM_WholeFrame(benchmark::State& state) {
+    const double ratio = static_cast<double>(state.range(0));
+    Rig rig;
+    rig.Click(rig.Mover());
+    Rig moving;
+    const int from = moving.Mover();
+    moving.Click(from);
+    moving.Click(moving.scene().Board().cell(from).Near[West]);
+    moving.Frames(3);
+    StagePainter stage;
+    QImage image = Surface(kLarge, ratio);
+    Paint(stage, moving.scene(), image, kLarge, ratio);
+    Paint(stage, rig.scene(), image, kLarge, ratio);
+    bool bounce = true;
+    for (auto _ : state) {
+        Paint(stage, bounce ? rig.scene() : moving.scene(), image, kLarge, ratio);
+        bounce = !bounce;
+        rig.Frames(1);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_WholeFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// What the player widget does each frame: step, ask what changed, repaint that.
+void BM_ChangedFrame(benchmark::State& state) {
+    const double ratio = static_cast<double>(state.range(0));
+    Rig rig;
+    rig.Click(rig.Mover());
+    StagePainter stage;
+    QImage image = Surface(kLarge, ratio);
+    Paint(stage, rig.scene(), image, kLarge, ratio);
+    for (auto _ : state) {
+        rig.Frames(1);
+        const QRegion changed = stage.ChangedRegion(rig.scene(), kLarge);
+        Paint(stage, rig.scene(), image, kLarge, ratio, &changed);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_ChangedFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Two sizes in turn, so every frame is the first after a size change.
+void BM_FirstFrameAfterSizeChange(benchmark::State& state) {
+    const double ratio = static_cast<double>(state.range(0));
+    Rig rig;
+    rig.Click(rig.Mover());
+    StagePainter stage;
+    const QRect other(0, 0, 866, 750);
+    QImage large = Surface(kLarge, ratio);
+    QImage small = Surface(other, ratio);
+    bool toLarge = true;
+    for (auto _ : state) {
+        if (toLarge) {
+            Paint(stage, rig.scene(), large, kLarge, ratio);
+        } else {
+            Paint(stage, rig.scene(), small, other, ratio);
+        }
+        toLarge = !toLarge;
+    }
+}
+BENCHMARK(BM_FirstFrameAfterSizeChange)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace hexhive
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
