@@ -122,11 +122,15 @@ void BM_ChangedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ChangedFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// Two sizes in turn, so every frame is the first after a size change.
+// Two sizes in turn, so every frame is the first after a size change; with the
+// help window open (as at start) when the second argument is 1.
 void BM_FirstFrameAfterSizeChange(benchmark::State& state) {
     const double ratio = static_cast<double>(state.range(0));
     Rig rig;
     rig.Click(rig.Mover());
+    if (state.range(1) == 1) {
+        rig.scene().ShowHelpWnd();
+    }
     StagePainter stage;
     const QRect other(0, 0, 866, 750);
     QImage large = Surface(kLarge, ratio);
@@ -141,7 +145,12 @@ void BM_FirstFrameAfterSizeChange(benchmark::State& state) {
         toLarge = !toLarge;
     }
 }
-BENCHMARK(BM_FirstFrameAfterSizeChange)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameAfterSizeChange)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace hexhive

@@ -19,6 +19,7 @@ struct DrawItem {
     QPointF anchor;  // stage point of the sprite's own origin
     QRectF bounds;   // the sprite's extent around its origin, in stage units
     double opacity = 1;
+    bool opaque = false; // covers its bounds completely, so needs no alpha channel
     // Draws the sprite around its origin, in stage units.
     std::function<void(QPainter&)> paint;
 };

@@ -113,8 +113,8 @@ void AddFourBallShapes(std::vector<ChartCell>& cells, double top) {
         cells.push_back({p.x(), p.y(), Pictured::Red});
     }
     // Two side by side with one above and one below between them.
-    for (const QPointF& p : {QPointF(-100, mid), QPointF(-35.6, mid), QPointF(-67.8, top),
-                             QPointF(-67.8, mid + kStepY)}) {
+    for (const QPointF& p : {QPointF(-70, mid), QPointF(-5.6, mid), QPointF(-37.8, top),
+                             QPointF(-37.8, mid + kStepY)}) {
         cells.push_back({p.x(), p.y(), Pictured::Red});
     }
     // Two pairs offset by half a cell.

@@ -35,7 +35,8 @@ QPixmap SpriteCache::Render(const DrawItem& item) const {
     const int width = std::max(1, static_cast<int>(std::ceil(item.bounds.width() * pixels)) + 1);
     const int height = std::max(1, static_cast<int>(std::ceil(item.bounds.height() * pixels)) + 1);
     QPixmap pixmap(width, height);
-    pixmap.fill(Qt::transparent);
+    // An opaque sprite copies without blending.
+    pixmap.fill(item.opaque ? QColor(Qt::black) : QColor(Qt::transparent));
     {
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -135,15 +135,17 @@ void PaintTopBarButton(QPainter& painter, const TopBarLook& look, ButtonVisual v
 
 // Three arrows from outside pointing in at a small hexagon, in icon units.
 void PaintSizeIcon(QPainter& painter) {
-    painter.setPen(QPen(Qt::black, 1.1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPolygon(FlatHexagonIn(QRectF(-3.2, -2.6, 6.4, 5.2)));
-    painter.setBrush(Qt::black);
-    for (const double angle : {-140.0, -40.0, 90.0}) {
+    painter.setPen(QPen(Qt::black, 1.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(FlatHexagonIn(QRectF(-3.4, -2.9, 6.8, 5.8)));
+    for (const double angle : {-150.0, -30.0, 90.0}) {
         painter.save();
         painter.rotate(angle);
-        painter.drawLine(QPointF(9, 0), QPointF(5.5, 0));
-        painter.drawPolygon(QPolygonF({QPointF(4.2, 0), QPointF(6.4, -1.8), QPointF(6.4, 1.8)}));
+        painter.setPen(QPen(Qt::black, 1.3, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(9.5, 0), QPointF(6.5, 0));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawPolygon(QPolygonF({QPointF(4.3, 0), QPointF(7, -2.2), QPointF(7, 2.2)}));
         painter.restore();
     }
 }

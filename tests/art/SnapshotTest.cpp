@@ -31,6 +31,7 @@ class SnapshotTest : public ::testing::TestWithParam<Snapshot> {};
 
 TEST_P(SnapshotTest, WritesPicture) {
     StageRig rig;
+    rig.Frames(5); // the first balls have faded in
     GetParam().arrange(rig);
     Write(rig, GetParam().name);
 }
