@@ -24,7 +24,8 @@ QString FromScene(std::string_view text) {
 } // namespace
 
 MoviePlayer::MoviePlayer(QWidget* parent)
-    : QWidget(parent), random_(std::random_device{}()), scene_(MakeServices()) {
+    : QWidget(parent), random_(std::random_device{}()), scene_(MakeServices()),
+      scheduler_(scene_, 0) {
     setObjectName("SWF");
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -45,7 +46,11 @@ MoviePlayer::MoviePlayer(QWidget* parent)
     scene_.Start();
 }
 
-MoviePlayer::~MoviePlayer() = default;
+MoviePlayer::~MoviePlayer() {
+    // Let the sound go while the whole widget still stands: it may wait for its
+    // loader and handle events meanwhile.
+    clearSound_.reset();
+}
 
 SceneServices MoviePlayer::MakeServices() {
     SceneServices services;
@@ -55,7 +60,7 @@ SceneServices MoviePlayer::MakeServices() {
     services.openAddress = [](std::string_view address) {
         QDesktopServices::openUrl(QUrl(FromScene(address)));
     };
-    services.nowMs = [this] { return clock_.elapsed(); };
+    services.nowMs = [this] { return scheduler_.Now(clock_.elapsed()); };
     services.randomBelow = [this](int bound) {
         return std::uniform_int_distribution<int>(0, bound - 1)(random_);
     };
@@ -63,11 +68,17 @@ SceneServices MoviePlayer::MakeServices() {
         const QDate date = QDate::currentDate();
         return CalendarDate{date.year(), date.month(), date.day()};
     };
-    services.playClearSound = [this] { clearSound_.Play(); };
+    services.playClearSound = [this] {
+        if (!clearSound_) {
+            clearSound_ = std::make_unique<ClearSound>();
+        }
+        clearSound_->Play();
+    };
     return services;
 }
 
 void MoviePlayer::SetVariable(const std::string& path, const std::string& value) {
+    WakeFrameClock();
     scene_.SetVariable(path, value);
     SceneChanged();
 }
@@ -83,8 +94,19 @@ void MoviePlayer::SetTransparentOutside(const QPolygon& outline) {
 }
 
 void MoviePlayer::FrameStep() {
-    scene_.FrameStep();
+    scheduler_.RunDueFrames(clock_.elapsed());
+    if (scheduler_.Asleep()) {
+        // Nothing moves until the player acts: no wake-ups at all meanwhile.
+        frameClock_.stop();
+    }
     SceneChanged();
+}
+
+void MoviePlayer::WakeFrameClock() {
+    if (scheduler_.Asleep()) {
+        scheduler_.Wake(clock_.elapsed());
+        frameClock_.start();
+    }
 }
 
 void MoviePlayer::SceneChanged() {
@@ -114,6 +136,7 @@ void MoviePlayer::paintEvent(QPaintEvent* event) {
 
 void MoviePlayer::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        WakeFrameClock();
         scene_.MousePress(ToStage(event->position()));
         SceneChanged();
     }
@@ -121,12 +144,14 @@ void MoviePlayer::mousePressEvent(QMouseEvent* event) {
 
 void MoviePlayer::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        WakeFrameClock();
         scene_.MouseRelease(ToStage(event->position()));
         SceneChanged();
     }
 }
 
 void MoviePlayer::mouseMoveEvent(QMouseEvent* event) {
+    WakeFrameClock();
     scene_.MouseMove(ToStage(event->position()));
     SceneChanged();
 }
@@ -163,6 +188,7 @@ void MoviePlayer::SyncNameField() {
 }
 
 void MoviePlayer::NameFieldEdited(const QString& text) {
+    WakeFrameClock();
     scene_.EditNameField(ToEightBit(text));
     // The scene may refuse characters (tabs, line breaks); show what it kept.
     SceneChanged();

@@ -3,6 +3,7 @@
 // the 690 x 600 stage scaled into itself with the aspect kept, turns mouse
 // events into stage coordinates and raises the scene's commands as a signal.
 
+#include "screens/FrameScheduler.h"
 #include "screens/Scene.h"
 #include "screens/art/StagePainter.h"
 #include "screens/sound/ClearSound.h"
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -50,6 +52,8 @@ class MoviePlayer final : public QWidget {
   private:
     SceneServices MakeServices();
     void FrameStep();
+    // Before any input reaches the scene: run what a sleeping clock skipped.
+    void WakeFrameClock();
     [[nodiscard]] Point ToStage(const QPointF& widgetPoint) const;
     // After anything that may have changed the scene: repaint what changed and
     // keep the name field's line edit in step.
@@ -59,8 +63,10 @@ class MoviePlayer final : public QWidget {
 
     QElapsedTimer clock_;
     std::mt19937 random_;
-    ClearSound clearSound_;
+    // Made at the first clearing: the audio stack costs memory and start-up time.
+    std::unique_ptr<ClearSound> clearSound_;
     Scene scene_;
+    FrameScheduler scheduler_;
     StagePainter painter_;
     QTimer frameClock_;
     QLineEdit* nameField_ = nullptr;

@@ -37,6 +37,24 @@ void Scene::FrameStep() {
     board_.EnterFrame();
 }
 
+bool Scene::AtRest() const {
+    const BoardVars& vars = board_.vars();
+    const CarrierState& carrier = board_.carrier();
+    if (!initialized_ || windows_.IsOpen<HelpWindow>() || vars.Moving || vars.AddNew ||
+        carrier.Tazel || carrier.MBall) {
+        return false;
+    }
+    int balls = 0;
+    for (const Cell& cell : board_.cells()) {
+        if (cell.Ball && cell.Ball->playing) {
+            return false;
+        }
+        balls += cell.isBall ? 1 : 0;
+    }
+    const bool checkWouldAct = balls == 0 || balls == NumCells;
+    return !checkWouldAct || windows_.IsOpen<ScoreSaveWindow>();
+}
+
 std::int64_t Scene::NowMs() {
     return services_.nowMs ? services_.nowMs() : 0;
 }

@@ -29,6 +29,11 @@ class Scene final : private BoardHost {
     void Start();
     // One movie frame: the help face, the ball clips and walk cycles advance, the board ticks.
     void FrameStep();
+    // True when frames would change nothing but the board's idle bookkeeping until
+    // the player or the host acts: no timeline plays, no move or supply is pending,
+    // and the once-a-second board check would find the board neither empty nor full
+    // (or is held back by the score save window). A frame clock may then sleep.
+    [[nodiscard]] bool AtRest() const;
 
     // The player's mouse, in stage coordinates (690 x 600).
     void MousePress(Point stage);

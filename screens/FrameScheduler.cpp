@@ -1,0 +1,40 @@
+#include "screens/FrameScheduler.h"
+
+#include "screens/Scene.h"
+
+namespace hexhive {
+
+FrameScheduler::FrameScheduler(Scene& scene, std::int64_t startMs)
+    : scene_(scene), nextFrameMs_(startMs + kFrameMs) {}
+
+void FrameScheduler::RunFrame(std::int64_t frameMs) {
+    frameMs_ = frameMs;
+    inFrame_ = true;
+    scene_.FrameStep();
+    inFrame_ = false;
+}
+
+void FrameScheduler::RunDueFrames(std::int64_t nowMs) {
+    if (!asleep_ && nowMs - nextFrameMs_ > kMaxBacklogFrames * kFrameMs) {
+        nextFrameMs_ = nowMs;
+    }
+    while (nextFrameMs_ <= nowMs) {
+        RunFrame(nextFrameMs_);
+        nextFrameMs_ += kFrameMs;
+    }
+    asleep_ = scene_.AtRest();
+}
+
+void FrameScheduler::Wake(std::int64_t nowMs) {
+    if (asleep_) {
+        // At rest every skipped frame is cheap, and running them keeps the
+        // board's once-a-second check on the same beat.
+        while (nextFrameMs_ <= nowMs) {
+            RunFrame(nextFrameMs_);
+            nextFrameMs_ += kFrameMs;
+        }
+        asleep_ = false;
+    }
+}
+
+} // namespace hexhive

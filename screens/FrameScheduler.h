@@ -1,0 +1,45 @@
+#pragma once
+// Runs a scene's frames at 25 a second on the caller's clock, and lets the
+// clock sleep while the scene is at rest. Frames skipped in a sleep are run
+// on waking, each at its own time, so the game behaves exactly as under a
+// clock that never slept.
+
+#include <cstdint>
+
+namespace hexhive {
+
+class Scene;
+
+class FrameScheduler {
+  public:
+    static constexpr std::int64_t kFrameMs = 40;
+    // An awake clock that falls further behind than this drops the backlog,
+    // so the game slows down rather than jumping ahead.
+    static constexpr std::int64_t kMaxBacklogFrames = 5;
+
+    FrameScheduler(Scene& scene, std::int64_t startMs);
+
+    // Runs every frame whose time has come.
+    void RunDueFrames(std::int64_t nowMs);
+    // Before the scene gets any input: runs the frames a sleep skipped.
+    void Wake(std::int64_t nowMs);
+
+    // Nothing can change until input arrives; no timer is needed.
+    [[nodiscard]] bool Asleep() const { return asleep_; }
+    [[nodiscard]] std::int64_t NextFrameMs() const { return nextFrameMs_; }
+    // The scene's clock: a frame's own time while it runs, else the real time.
+    [[nodiscard]] std::int64_t Now(std::int64_t realMs) const {
+        return inFrame_ ? frameMs_ : realMs;
+    }
+
+  private:
+    void RunFrame(std::int64_t frameMs);
+
+    Scene& scene_;
+    std::int64_t nextFrameMs_;
+    std::int64_t frameMs_ = 0;
+    bool inFrame_ = false;
+    bool asleep_ = false;
+};
+
+} // namespace hexhive
