@@ -4,13 +4,13 @@
 #include "screens/Form.h"
 #include "screens/Geometry.h"
 #include "screens/art/ArtStyle.h"
+#include "screens/art/Stamp.h"
 
-#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
 
-#include <cmath>
+#include <vector>
 
 namespace hexhive::art {
 
@@ -57,34 +57,16 @@ void PaintScorePlate(QPainter& painter) {
     painter.drawPolyline(QPolygonF({plate.topRight(), plate.bottomRight(), plate.bottomLeft()}));
 }
 
-// One face rendered at the device's resolution and copied to all 61 places, which
-// is many times faster than shading 61 gradients.
-QImage CellFaceImage(double pixelsPerUnit, QPointF& origin) {
-    const QRectF box(-34, -38, 68, 78);
-    const QSize size(static_cast<int>(std::ceil(box.width() * pixelsPerUnit)) + 1,
-                     static_cast<int>(std::ceil(box.height() * pixelsPerUnit)) + 1);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(pixelsPerUnit, pixelsPerUnit);
-    painter.translate(-box.topLeft());
-    PaintCellFace(painter);
-    origin = box.topLeft() * pixelsPerUnit;
-    return image;
-}
-
 void PaintCells(QPainter& painter) {
-    const QTransform device = painter.deviceTransform();
-    QPointF origin;
-    const QImage face = CellFaceImage(device.m11() * kBoardScale, origin);
-    painter.save();
-    painter.resetTransform();
+    std::vector<QPointF> places;
     for (const int k : PlacementList()) {
-        const Point at = BoardToStage(CellPosition(k));
-        const QPointF corner = device.map(QPointF(at.x, at.y)) + origin;
-        painter.drawImage(QPointF(std::round(corner.x()), std::round(corner.y())), face);
+        const Point at = CellPosition(k);
+        places.emplace_back(at.x, at.y);
     }
+    painter.save();
+    painter.translate(kBoardOrigin.x, kBoardOrigin.y);
+    painter.scale(kBoardScale, kBoardScale);
+    Stamp(painter, kCellBox, PaintCellFace, places);
     painter.restore();
 }
 

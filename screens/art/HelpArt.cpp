@@ -4,6 +4,7 @@
 #include "screens/art/ArtStyle.h"
 #include "screens/art/BallArt.h"
 #include "screens/art/BoardArt.h"
+#include "screens/art/Stamp.h"
 #include "screens/art/SvgArt.h"
 #include "screens/art/WindowArt.h"
 
@@ -88,6 +89,7 @@ struct ChartCell {
 constexpr double kStepX = 64.4;
 constexpr double kStepY = 55.6;
 constexpr double kLeft = -262; // the first cell of every line
+constexpr double kChartBall = 40.5;
 
 void AddLine(std::vector<ChartCell>& cells, double y, int count) {
     for (int i = 0; i < count; ++i) {
@@ -141,19 +143,38 @@ const std::vector<ChartCell>& ChartCells() {
     return cells;
 }
 
-void PaintChartCell(QPainter& painter, const ChartCell& cell) {
-    painter.save();
-    painter.translate(cell.x, cell.y);
-    PaintCellFace(painter);
-    if (cell.ball != Pictured::Empty) {
-        painter.scale(40.5 / kBallDiameter, 40.5 / kBallDiameter);
+// Every cell of the chart, then every ball of each kind, each stamped from one picture.
+void PaintChartCells(QPainter& painter) {
+    std::vector<QPointF> cells;
+    std::vector<QPointF> red;
+    std::vector<QPointF> centre;
+    for (const ChartCell& cell : ChartCells()) {
+        const QPointF at(cell.x, cell.y);
+        cells.push_back(at);
         if (cell.ball == Pictured::Red) {
-            PaintBall(painter, 2);
-        } else {
-            PaintBallColours(painter, Qt::white, QColor(0x00, 0x00, 0x66));
+            red.push_back(at);
+        } else if (cell.ball == Pictured::Centre) {
+            centre.push_back(at);
         }
     }
-    painter.restore();
+    Stamp(painter, kCellBox, PaintCellFace, cells);
+    const double radius = kChartBall / 2 + 1;
+    const QRectF ballBox(-radius, -radius, 2 * radius, 2 * radius);
+    const double scale = kChartBall / kBallDiameter;
+    Stamp(
+        painter, ballBox,
+        [scale](QPainter& p) {
+            p.scale(scale, scale);
+            PaintBall(p, 2);
+        },
+        red);
+    Stamp(
+        painter, ballBox,
+        [scale](QPainter& p) {
+            p.scale(scale, scale);
+            PaintBallColours(p, Qt::white, QColor(0x00, 0x00, 0x66));
+        },
+        centre);
 }
 
 struct Points {
@@ -173,9 +194,7 @@ void PaintChart(QPainter& painter) {
     painter.save();
     painter.translate(kChartOrigin);
     painter.scale(kChartScale, kChartScale);
-    for (const ChartCell& cell : ChartCells()) {
-        PaintChartCell(painter, cell);
-    }
+    PaintChartCells(painter);
     const QFont numbers = Serif(72, true);
     DrawLabel(painter, {158.6, -649.65}, QStringLiteral("Points:"), numbers, colour::kDarkRed);
     for (const Points& points : kPoints) {
