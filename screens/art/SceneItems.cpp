@@ -11,6 +11,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace hexhive::art {
@@ -62,6 +63,14 @@ void AddBoard(const HexBoard& board, DrawList& items) {
     }
 }
 
+// The hexagonal buttons of the open window: not the top bar's, not the option lines.
+bool IsWindowButton(const Button& button) {
+    const auto topBar = TopBarButtons();
+    const bool onTopBar = std::any_of(topBar.begin(), topBar.end(),
+                                      [&](const Button& top) { return top.id == button.id; });
+    return !onTopBar && std::holds_alternative<FlatHexagon>(button.area);
+}
+
 void AddOptionUnderlines(const Scene& scene, DrawList& items) {
     struct Line {
         ButtonId id;
@@ -98,8 +107,7 @@ void AddWindow(const Scene& scene, DrawList& items) {
         return;
     }
     for (const Button& button : scene.ActiveButtons()) {
-        if (std::holds_alternative<FlatHexagon>(button.area) &&
-            static_cast<int>(button.id) > static_cast<int>(ButtonId::Exit)) {
+        if (IsWindowButton(button)) {
             items.push_back(WindowButtonItem(button, scene.ButtonState(button.id)));
         }
     }
