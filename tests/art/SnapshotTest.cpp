@@ -48,6 +48,11 @@ void CarrierMidHop(StageRig& rig) {
     rig.MoveAndRunToStep(rig.BallWithFreeNeighbour(West), West, 2);
 }
 
+void CarrierGoingUp(StageRig& rig) {
+    rig.CloseHelp();
+    rig.MoveAndRunToStep(rig.BallWithFreeNeighbour(NorthEast), NorthEast, 3);
+}
+
 void FullScoreTable(StageRig& rig) {
     rig.CloseHelp();
     rig.scene().ShowScoreTableWnd();
@@ -65,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Snapshot{"start-help", [](StageRig& rig) { rig.Frames(4); }},
                       Snapshot{"selected-mid-bounce", SelectedMidBounce},
                       Snapshot{"carrier-mid-hop", CarrierMidHop},
+                      Snapshot{"carrier-going-up", CarrierGoingUp},
                       Snapshot{"options",
                                [](StageRig& rig) {
                                    rig.scene().ShowOptionsWnd();
