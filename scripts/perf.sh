@@ -58,7 +58,7 @@ echo "hexhive  first painted frame: $(median < "$work/paint") ms; mapped window:
 [ -x "$peer" ] && echo "gtkballs mapped window: $(median < "$work/peermap") ms"
 
 echo "== memory after 5 s, CPU over 20 s"
-(cd "$work" && exec "$probe" >/dev/null) &
+(cd "$work" && exec "$probe" --close-help >/dev/null) &
 pid=$!
 sleep 5
 echo "hexhive  resident: $(( $(rss_kb $pid) / 1024 )) MB; idle CPU: $(cpu_percent $pid 20) %"

@@ -1,7 +1,8 @@
 // The game as `hexhive` runs it, instrumented for whole-program figures: it
 // prints the wall-clock time of the first painted frame, and with
 // --select-ball it closes the help window and selects a ball so that one
-// bounces for the rest of the run. --screenshot FILE writes the whole screen
+// bounces for the rest of the run; --close-help only closes the help window,
+// leaving the board at rest. --screenshot FILE writes the whole screen
 // to FILE a second and a half after start, to look at the real window.
 
 #include "app/Startup.h"
@@ -53,8 +54,12 @@ void ClickStage(MoviePlayer& player, Point stage) {
     }
 }
 
-void SelectABall(MoviePlayer& player) {
+void CloseHelp(MoviePlayer& player) {
     ClickStage(player, BoardToStage({-92.1, 217.9})); // the help window's Play
+}
+
+void SelectABall(MoviePlayer& player) {
+    CloseHelp(player);
     const HexBoard& board = player.scene().Board();
     for (int k = 0; k < NumCells; ++k) {
         if (board.cell(k).isBall) {
@@ -71,6 +76,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName("HexHive");
     const QStringList args = QApplication::arguments();
     const bool selectBall = args.contains("--select-ball");
+    const bool closeHelp = args.contains("--close-help");
     const qsizetype screenshotAt = args.indexOf("--screenshot");
     if (screenshotAt > 0 && screenshotAt + 1 < args.size()) {
         QTimer::singleShot(1500, [file = args[screenshotAt + 1]] {
@@ -82,9 +88,10 @@ int main(int argc, char** argv) {
         [&] {
             auto form = std::make_unique<TForm1>();
             form->Player()->installEventFilter(&probe);
-            if (selectBall) {
-                QTimer::singleShot(500, form.get(),
-                                   [player = form->Player()] { SelectABall(*player); });
+            if (selectBall || closeHelp) {
+                QTimer::singleShot(500, form.get(), [player = form->Player(), selectBall] {
+                    selectBall ? SelectABall(*player) : CloseHelp(*player);
+                });
             }
             return form;
         },
