@@ -14,15 +14,16 @@ void TScoresTable::Insert(std::int32_t score, TScoresTableRec record) {
     results_.emplace(score, std::move(record));
 }
 
-void TScoresTable::AddResult(std::string_view argument) {
+namespace {
+
+// The fields of one result as its text is scanned: the first tab ends the
+// date, the second the name; the text after the last tab is the score.
+struct FieldScanner {
     std::string accumulator;
     TScoresTableRec record;
     int tabs = 0;
-    for (const char c : argument) {
-        if (c != '\t') {
-            accumulator += c;
-            continue;
-        }
+
+    void Tab() {
         ++tabs;
         if (tabs == 1) {
             record.Date = accumulator;
@@ -31,7 +32,20 @@ void TScoresTable::AddResult(std::string_view argument) {
         }
         accumulator.clear();
     }
-    Insert(ParseScore(accumulator), std::move(record));
+};
+
+} // namespace
+
+void TScoresTable::AddResult(std::string_view argument) {
+    FieldScanner fields;
+    for (const char c : argument) {
+        if (c == '\t') {
+            fields.Tab();
+        } else {
+            fields.accumulator += c;
+        }
+    }
+    Insert(ParseScore(fields.accumulator), std::move(fields.record));
 }
 
 void TScoresTable::WalkBestFirst(const Visitor& visit) const {
@@ -62,17 +76,13 @@ std::string TScoresTable::RetainedText() {
 }
 
 void TScoresTable::ParseText(std::string_view text) {
-    std::string accumulator;
-    TScoresTableRec record;
-    int tabs = 0;
+    FieldScanner fields;
     const auto endLine = [&] {
-        if (tabs == 2) {
-            Insert(ParseScore(accumulator), std::move(record));
+        if (fields.tabs == 2) {
+            Insert(ParseScore(fields.accumulator), std::move(fields.record));
         }
         // A bad line must not leave its text in front of the next line.
-        accumulator.clear();
-        record = {};
-        tabs = 0;
+        fields = {};
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -81,18 +91,12 @@ void TScoresTable::ParseText(std::string_view text) {
             endLine();
         } else if (last) {
             // A final line without a line feed still counts, its last byte as text.
-            accumulator += c;
+            fields.accumulator += c;
             endLine();
         } else if (c == '\t') {
-            ++tabs;
-            if (tabs == 1) {
-                record.Date = accumulator;
-            } else if (tabs == 2) {
-                record.Name = accumulator;
-            }
-            accumulator.clear();
+            fields.Tab();
         } else if (c != '\r') {
-            accumulator += c;
+            fields.accumulator += c;
         }
     }
 }
