@@ -117,10 +117,9 @@ void PaintFrame(QPainter& painter, const QRectF& box, double rim, double line) {
 DrawItem StageBase() {
     DrawItem item;
     item.id = item.key = "stage";
-    item.opaque = true;
+    item.background = colour::kStage;
     item.bounds = QRectF(0, 0, kStageWidth, kStageHeight);
     item.paint = [](QPainter& painter) {
-        painter.fillRect(QRectF(0, 0, kStageWidth, kStageHeight), colour::kStage);
         PaintStageFrame(painter);
         PaintScorePlate(painter);
         PaintCells(painter);

@@ -2,6 +2,7 @@
 // One thing the stage shows, as the painter needs it: a sprite drawn once into a
 // cached picture and placed on the stage each frame.
 
+#include <QColor>
 #include <QPointF>
 #include <QRectF>
 
@@ -19,7 +20,9 @@ struct DrawItem {
     QPointF anchor;  // stage point of the sprite's own origin
     QRectF bounds;   // the sprite's extent around its origin, in stage units
     double opacity = 1;
-    bool opaque = false; // covers its bounds completely, so needs no alpha channel
+    // An opaque sprite is laid on this colour and needs no alpha channel; invalid
+    // for a sprite with transparent parts.
+    QColor background;
     // Draws the sprite around its origin, in stage units.
     std::function<void(QPainter&)> paint;
 };

@@ -36,7 +36,7 @@ QPixmap SpriteCache::Render(const DrawItem& item) const {
     const int height = std::max(1, static_cast<int>(std::ceil(item.bounds.height() * pixels)) + 1);
     QPixmap pixmap(width, height);
     // An opaque sprite copies without blending.
-    pixmap.fill(item.opaque ? QColor(Qt::black) : QColor(Qt::transparent));
+    pixmap.fill(item.background.isValid() ? item.background : QColor(Qt::transparent));
     {
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
