@@ -56,10 +56,14 @@ void CarrierGoingUp(StageRig& rig) {
 void FullScoreTable(StageRig& rig) {
     rig.CloseHelp();
     rig.scene().ShowScoreTableWnd();
+    // As the host writes them: the shown names carry no level tag.
+    const char* names[] = {"Ann",   "Bob",   "Carmen", "Dmitri", "Ewa",
+                           "Farid", "Greta", "Hiro",   "Ines",   "Jon"};
     for (int n = 1; n <= 10; ++n) {
         const std::string row = std::to_string(n);
-        (void)rig.scene().SetVariable("HexBoard.wndScoreTableUp.stDate" + row, "2001-Dec-" + row);
-        (void)rig.scene().SetVariable("HexBoard.wndScoreTableUp.stName" + row, "(n) Player " + row);
+        (void)rig.scene().SetVariable("HexBoard.wndScoreTableUp.stDate" + row,
+                                      "2026-Dec-" + std::to_string(16 - n));
+        (void)rig.scene().SetVariable("HexBoard.wndScoreTableUp.stName" + row, names[n - 1]);
         (void)rig.scene().SetVariable("HexBoard.wndScoreTableUp.stScore" + row,
                                       std::to_string(5000 - n * 321));
     }
