@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace hexhive::art {
@@ -11,6 +12,8 @@ namespace {
 // Texts such as the score make new keys as the game goes on; a full cache is
 // simply rebuilt, which costs one slow frame in a long while.
 constexpr std::size_t kMaxSprites = 600;
+// Sprites from this size up are dropped once unused; small ones are cheap to keep.
+constexpr qint64 kLargeSpriteBytes = 256 * 1024;
 
 } // namespace
 
@@ -28,6 +31,16 @@ const QPixmap& SpriteCache::Sprite(const DrawItem& item) {
         found = sprites_.emplace(item.key, Render(item)).first;
     }
     return found->second;
+}
+
+void SpriteCache::DropLargeUnused(const DrawList& shown) {
+    std::erase_if(sprites_, [&](const auto& entry) {
+        const QPixmap& pixmap = entry.second;
+        const qint64 bytes = qint64{pixmap.width()} * pixmap.height() * pixmap.depth() / 8;
+        return bytes >= kLargeSpriteBytes &&
+               std::none_of(shown.begin(), shown.end(),
+                            [&](const DrawItem& item) { return item.key == entry.first; });
+    });
 }
 
 QPixmap SpriteCache::Render(const DrawItem& item) const {

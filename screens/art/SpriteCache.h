@@ -18,6 +18,9 @@ class SpriteCache {
     void Use(double scale, double devicePixelRatio);
     // The item's sprite, rendered now if it is not cached yet.
     [[nodiscard]] const QPixmap& Sprite(const DrawItem& item);
+    // Lets go of large sprites that the stage no longer shows (a closed
+    // window's panel); they are rendered again should they come back.
+    void DropLargeUnused(const DrawList& shown);
     [[nodiscard]] std::size_t size() const { return sprites_.size(); }
 
   private:

@@ -56,6 +56,7 @@ void StagePainter::Paint(QPainter& painter, const Scene& scene, const QRect& tar
         painter.drawPixmap(SnappedCorner(item, toTarget, devicePixelRatio), sprites_.Sprite(item));
     }
     painter.restore();
+    sprites_.DropLargeUnused(items);
     painted_ = Place(items, target);
     paintedTarget_ = target;
 }

@@ -1,0 +1,36 @@
+#include "screens/art/SpriteCache.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace hexhive::art {
+namespace {
+
+DrawItem Square(const std::string& key, double side) {
+    DrawItem item;
+    item.id = key;
+    item.key = key;
+    item.bounds = QRectF(0, 0, side, side);
+    item.paint = [side](QPainter& painter) { painter.fillRect(QRectF(0, 0, side, side), Qt::red); };
+    return item;
+}
+
+TEST(SpriteCache, DropsOnlyLargeSpritesTheStageNoLongerShows) {
+    SpriteCache cache;
+    cache.Use(1, 1);
+    const DrawItem panel = Square("panel", 600); // about 1.4 MB
+    const DrawItem stage = Square("stage", 600);
+    const DrawItem ball = Square("ball", 40);
+    (void)cache.Sprite(panel);
+    (void)cache.Sprite(stage);
+    (void)cache.Sprite(ball);
+    ASSERT_EQ(cache.size(), 3u);
+
+    cache.DropLargeUnused({stage}); // the window closed; the ball went out of view
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_FALSE(cache.Sprite(stage).isNull());
+    EXPECT_EQ(cache.size(), 2u) << "the stage sprite was kept";
+}
+
+} // namespace
+} // namespace hexhive::art
