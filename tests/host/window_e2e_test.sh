@@ -1,7 +1,8 @@
 #!/bin/sh
 # The real window under Xvfb, driven with xdotool and read with xwininfo:
 # size, place and outline at three screen sizes in both modes, the Size
-# button, dragging by the rim, and leaving through Exit and Ok.
+# button, dragging by the rim, minimising through Hide, and leaving through
+# Exit and Ok.
 set -u
 game=$(readlink -f "$1")
 display_number=${2:-91}
@@ -137,6 +138,21 @@ for screen in "800 600 70 15 659 570 147 81 506 438" \
       sleep 0.1
     done
     expect "Exit then Ok ends the program" 0 "$status"
+  fi
+  if [ "$1" = 1280 ]; then
+    # Hide minimises; a window manager is needed for a window to be iconified.
+    openbox >/dev/null 2>&1 &
+    wm_pid=$!
+    sleep 0.5
+    click_stage 477.55 17.35
+    state=unknown
+    for _ in $(seq 20); do
+      state=$(xprop -id "$window" WM_STATE 2>/dev/null | sed -n 's/.*window state: *//p')
+      [ "$state" = Iconic ] && break
+      sleep 0.1
+    done
+    expect "Hide minimises the window" Iconic "$state"
+    kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null
   fi
   stop_game
   stop_screen
