@@ -2,7 +2,8 @@
 // prints the wall-clock time of the first painted frame, and with
 // --select-ball it closes the help window and selects a ball so that one
 // bounces for the rest of the run; --close-help only closes the help window,
-// leaving the board at rest. --screenshot FILE writes the whole screen
+// leaving the board at rest; --score-save opens the score save window with
+// its name field. --screenshot FILE writes the whole screen
 // to FILE a second and a half after start, to look at the real window.
 
 #include "app/Startup.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     const bool selectBall = args.contains("--select-ball");
     const bool closeHelp = args.contains("--close-help");
+    const bool scoreSave = args.contains("--score-save");
     const qsizetype screenshotAt = args.indexOf("--screenshot");
     if (screenshotAt > 0 && screenshotAt + 1 < args.size()) {
         QTimer::singleShot(1500, [file = args[screenshotAt + 1]] {
@@ -88,6 +90,12 @@ int main(int argc, char** argv) {
         [&] {
             auto form = std::make_unique<TForm1>();
             form->Player()->installEventFilter(&probe);
+            if (scoreSave) {
+                QTimer::singleShot(500, form.get(), [player = form->Player()] {
+                    player->scene().ShowScoreSaveWnd(1234);
+                    player->Repaint();
+                });
+            }
             if (selectBall || closeHelp) {
                 QTimer::singleShot(500, form.get(), [player = form->Player(), selectBall] {
                     selectBall ? SelectABall(*player) : CloseHelp(*player);

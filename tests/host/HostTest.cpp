@@ -122,6 +122,7 @@ TEST_F(Host, NameFieldLineEditFollowsTheSceneBothWays) {
     const QRectF expected = StagePainter::StageToTarget(form_->Player()->rect())
                                 .mapRect(QRectF(field.left, field.top, field.width, field.height));
     EXPECT_LE((edit->geometry().center() - expected.center().toPoint()).manhattanLength(), 2);
+    EXPECT_EQ(QFontInfo(edit->font()).family(), "Liberation Serif");
 
     edit->selectAll();
     edit->insert(QString::fromUtf8("Łu\tcy"));
