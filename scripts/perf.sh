@@ -2,7 +2,8 @@
 # Whole-program figures under Xvfb (1280 x 1024): start-up time from exec to
 # the first painted frame and to a mapped window, resident memory after 5 s,
 # and CPU over 20 s idle and with a ball bouncing; the same figures, where
-# they apply, for a peer game (gtkballs) measured in the same run.
+# they apply, for a peer game (gtkballs) measured in the same run, and the
+# CPU floor of a bare Qt widget animating as much as one bouncing ball.
 set -eu
 build=${1:-build-bench}
 runs=${RUNS:-7}
@@ -68,6 +69,12 @@ kill $pid; wait $pid 2>/dev/null || true
 pid=$!
 sleep 5
 echo "hexhive  CPU with a ball bouncing: $(cpu_percent $pid 20) %"
+kill $pid; wait $pid 2>/dev/null || true
+
+"$(dirname "$probe")/perf_floor" >/dev/null 2>&1 &
+pid=$!
+sleep 5
+echo "bare Qt widget repainting one ball-sized rectangle 25 times a second: $(cpu_percent $pid 20) %"
 kill $pid; wait $pid 2>/dev/null || true
 
 if [ -x "$peer" ]; then
