@@ -1,9 +1,6 @@
 #!/bin/sh
-# Starts the game from a build folder, or says what was built while the game
-# itself does not exist yet.
+# Starts the game from a build folder. Scores are kept in the folder it is
+# started from.
 set -eu
 build=${1:-build}
-if [ -x "$build/app/hexhive" ]; then
-  exec "$build/app/hexhive"
-fi
-echo "Built the libraries, tools and tests in $build; the game window does not exist yet."
+exec "$build/app/hexhive"
