@@ -69,8 +69,22 @@ click_stage() { # stage_x stage_y
   sleep 0.3
 }
 
+wait_geometry() { # expected "left top width height": give a busy machine time
+  for _ in $(seq 50); do
+    [ "$(geometry)" = "$1" ] && return 0
+    sleep 0.1
+  done
+}
+wait_place() { # expected "left top"
+  for _ in $(seq 30); do
+    [ "$(geometry | cut -d' ' -f1,2)" = "$1" ] && return 0
+    sleep 0.1
+  done
+}
+
 check_shape() { # label left top width height
   label=$1; left=$2; top=$3; width=$4; height=$5
+  wait_geometry "$left $top $width $height"
   expect "$label geometry" "$left $top $width $height" "$(geometry)"
   # An odd width leaves the last column outside: the right corner lies at 2d.
   expect "$label outline extents" "$((width / 2 * 2))x${height}+0+0" "$(shape_extents)"
@@ -95,6 +109,7 @@ for screen in "800 600 70 15 659 570 147 81 506 438" \
   click_stage 446.05 17.35 # Size
   check_shape "$1x$2 small" "$7" "$8" "$9" "${10}"
   click_stage 446.05 17.35
+  wait_geometry "$3 $4 $5 $6"
   expect "$1x$2 Size twice returns" "$3 $4 $5 $6" "$(geometry)"
 
   if [ "$1" = 1024 ]; then
@@ -105,7 +120,7 @@ for screen in "800 600 70 15 659 570 147 81 506 438" \
     xdotool mousemove "$1" "$2" mousedown 1
     sleep 0.2
     xdotool mousemove $(($1 + 40)) $(($2 + 30))
-    sleep 0.3
+    wait_place "$((left + 40)) $((top + 30))"
     expect "drag moves the window" "$((left + 40)) $((top + 30))" "$(geometry | cut -d' ' -f1,2)"
     # Release far outside the window: the drag ends within one timer tick.
     xdotool mousemove 1000 700 mouseup 1
