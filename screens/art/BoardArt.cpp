@@ -139,30 +139,30 @@ DrawItem ScoreLabel() {
     return item;
 }
 
-DrawItem ScoreDisplay(const std::string& stScore) {
+namespace {
+
+// A display bound to a root text: redrawn whenever its text changes.
+DrawItem DisplayField(const std::string& id, const std::string& text, const QRectF& box,
+                      const QFont& font, Qt::Alignment align) {
     DrawItem item;
-    item.id = "score";
-    item.key = "score " + stScore;
-    item.bounds = QRectF(379, 564, 126, 38);
-    const QString text = QString::fromStdString(stScore);
-    item.paint = [text](QPainter& painter) {
-        DrawField(painter, QRectF(379, 564, 126, 38), text, Serif(32), colour::kDisplayBlue,
-                  Qt::AlignHCenter | Qt::AlignTop);
+    item.id = id;
+    item.key = id + " " + text;
+    item.bounds = box;
+    item.paint = [box, font, align, shown = QString::fromStdString(text)](QPainter& painter) {
+        DrawField(painter, box, shown, font, colour::kDisplayBlue, align | Qt::AlignTop);
     };
     return item;
 }
 
+} // namespace
+
+DrawItem ScoreDisplay(const std::string& stScore) {
+    return DisplayField("score", stScore, QRectF(379, 564, 126, 38), Serif(32), Qt::AlignHCenter);
+}
+
 DrawItem LevelDisplay(const std::string& stLevel) {
-    DrawItem item;
-    item.id = "level";
-    item.key = "level " + stLevel;
-    item.bounds = QRectF(179, 576, 135, 25);
-    const QString text = QString::fromStdString(stLevel);
-    item.paint = [text](QPainter& painter) {
-        DrawField(painter, QRectF(179, 576, 135, 25), text, Serif(16, false, true),
-                  colour::kDisplayBlue, Qt::AlignLeft | Qt::AlignTop);
-    };
-    return item;
+    return DisplayField("level", stLevel, QRectF(179, 576, 135, 25), Serif(16, false, true),
+                        Qt::AlignLeft);
 }
 
 } // namespace hexhive::art
