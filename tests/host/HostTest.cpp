@@ -8,6 +8,7 @@
 #include "screens/Geometry.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -92,6 +93,18 @@ TEST_F(Host, DragCommandsSetAndClearTheDragFlag) {
     EXPECT_TRUE(form_->IsDragging());
     Command("2");
     EXPECT_FALSE(form_->IsDragging());
+}
+
+TEST_F(Host, TheDragTimerEndsADragOnceTheButtonIsUp) {
+    // No button is held here, as after a release the movie never saw.
+    Command("1");
+    ASSERT_TRUE(form_->IsDragging());
+    QElapsedTimer waited;
+    waited.start();
+    while (form_->IsDragging() && waited.elapsed() < 2000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_FALSE(form_->IsDragging()) << "no release came and the timer kept the drag";
 }
 
 TEST_F(Host, ScoreTableWindowIsFilledFromTheScoreFile) {
