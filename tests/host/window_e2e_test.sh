@@ -5,7 +5,6 @@
 # Exit and Ok.
 set -u
 game=$(readlink -f "$1")
-display_number=${2:-91}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 expect() { # description expected actual
@@ -24,10 +23,17 @@ cleanup() {
 trap cleanup EXIT
 
 start_screen() { # width height
-  Xvfb ":$display_number" -screen 0 "${1}x${2}x24" -noreset -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself, so runs of other checkouts never meet.
+  : > "$work/display"
+  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
-  export DISPLAY=":$display_number"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  for _ in $(seq 50); do
+    if [ -s "$work/display" ]; then
+      export DISPLAY=":$(head -n1 "$work/display")"
+      xdpyinfo >/dev/null 2>&1 && return 0
+    fi
+    sleep 0.1
+  done
   echo "Xvfb did not start"; exit 1
 }
 stop_screen() {
