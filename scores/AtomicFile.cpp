@@ -1,24 +1,43 @@
 #include "scores/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hexhive {
 namespace {
 
+std::string Because(const char* what, const std::string& name) {
+    return std::string(what) + " " + name + ": " +
+           (errno != 0 ? std::strerror(errno) : "interrupted");
+}
+
+// A fresh name beside the target, made with O_EXCL so that nothing already
+// there (a link planted under that name included) is ever opened. The mode
+// 0666 lets the umask and the folder's default permissions apply, as they do
+// to any new file.
 class TemporaryFile {
   public:
-    explicit TemporaryFile(const std::filesystem::path& target)
-        : name_(target.string() + ".tmp-XXXXXX") {
-        fd_ = mkstemp(name_.data());
+    explicit TemporaryFile(const std::filesystem::path& target) {
+        static std::atomic<unsigned> serial{0};
+        for (int tries = 0; tries < 100 && fd_ < 0; ++tries) {
+            name_ = target.string() + ".tmp-" + std::to_string(getpid()) + "-" +
+                    std::to_string(serial++);
+            fd_ = open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+            if (fd_ < 0 && errno != EEXIST) {
+                break;
+            }
+        }
+        createError_ = fd_ < 0 ? errno : 0;
     }
     ~TemporaryFile() {
         if (fd_ >= 0) {
             close(fd_);
         }
-        if (!committed_) {
+        if (!committed_ && createError_ == 0) {
             unlink(name_.c_str());
         }
     }
@@ -26,6 +45,7 @@ class TemporaryFile {
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     [[nodiscard]] int fd() const { return fd_; }
+    [[nodiscard]] int createError() const { return createError_; }
     [[nodiscard]] const std::string& name() const { return name_; }
     bool Close() {
         const int fd = fd_;
@@ -37,6 +57,7 @@ class TemporaryFile {
   private:
     std::string name_;
     int fd_ = -1;
+    int createError_ = 0;
     bool committed_ = false;
 };
 
@@ -58,58 +79,131 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes, const WriteStepHook& 
     return true;
 }
 
-std::string Because(const char* what, const std::string& name) {
-    return std::string(what) + " " + name + ": " +
-           (errno != 0 ? std::strerror(errno) : "interrupted");
+// The folder refuses new files, but the file itself may still be writable.
+bool FolderRefusesNewFiles(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// The fallback for a folder that refuses new files: the new bytes over the
+// old ones, then the length cut. Not atomic, but the result is kept.
+WriteResult WriteInPlace(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                         const std::function<bool(WriteStep)>& step, const std::string& why) {
+    WriteResult result;
+    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        result.error = why + "; " + Because("nor can it write in place", target.string());
+        return result;
+    }
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) {
+        errno = 0;
+        result.error = why + "; " + target.string() + " is not a regular file";
+    } else if (!WriteAll(fd, bytes, step) || ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+        ok = false;
+        result.error = Because("cannot write", target.string());
+    } else if (!step(WriteStep::Flush) || fsync(fd) != 0) {
+        ok = false;
+        result.error = Because("cannot flush", target.string());
+    }
+    const bool closed = close(fd) == 0;
+    if (ok && !closed) {
+        ok = false;
+        result.error = Because("cannot close", target.string());
+    }
+    result.ok = ok;
+    result.inPlace = ok;
+    if (ok) {
+        result.error = why;
+    }
+    return result;
 }
 
 } // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                         std::string& error, const WriteStepHook& hook) {
+std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
+    // As many hops as the system allows before it reports a loop.
+    constexpr int kMostHops = 40;
+    std::filesystem::path current = path;
+    for (int hop = 0; hop < kMostHops; ++hop) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, ec))) {
+            return current;
+        }
+        const std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+        if (ec) {
+            return current;
+        }
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return current;
+}
+
+WriteResult WriteFileAtomically(const std::filesystem::path& path,
+                                std::span<const std::uint8_t> bytes, const WriteStepHook& hook) {
     const auto step = [&](WriteStep s) {
         errno = 0;
         return !hook || hook(s);
     };
-    if (!step(WriteStep::Create)) {
-        error = Because("cannot create a temporary file for", path.string());
-        return false;
+    WriteResult result;
+    // Through a link, the file it leads to is replaced, in its own folder, so
+    // that the link and whoever else uses that file keep seeing it.
+    const std::filesystem::path target = ResolveLinks(path);
+    struct stat old {};
+    const bool exists = lstat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        result.error = target.string() + " is not a regular file";
+        return result;
     }
-    TemporaryFile temp(path);
+    if (!step(WriteStep::Create)) {
+        result.error = Because("cannot create a temporary file for", target.string());
+        return result;
+    }
+    TemporaryFile temp(target);
     if (temp.fd() < 0) {
-        error = Because("cannot create a temporary file for", path.string());
-        return false;
+        errno = temp.createError();
+        const std::string why = Because("cannot create a temporary file for", target.string());
+        if (exists && FolderRefusesNewFiles(temp.createError())) {
+            return WriteInPlace(target, bytes, step, why);
+        }
+        result.error = why;
+        return result;
+    }
+    // A shared table must stay readable to the others: keep its permissions.
+    if (exists) {
+        fchmod(temp.fd(), old.st_mode & 0777);
     }
     if (!WriteAll(temp.fd(), bytes, step)) {
-        error = Because("cannot write", temp.name());
-        return false;
+        result.error = Because("cannot write", temp.name());
+        return result;
     }
     if (!step(WriteStep::Flush) || fsync(temp.fd()) != 0) {
-        error = Because("cannot flush", temp.name());
-        return false;
+        result.error = Because("cannot flush", temp.name());
+        return result;
     }
     if (!step(WriteStep::Close) || !temp.Close()) {
-        error = Because("cannot close", temp.name());
-        return false;
+        result.error = Because("cannot close", temp.name());
+        return result;
     }
-    if (!step(WriteStep::Rename) || std::rename(temp.name().c_str(), path.c_str()) != 0) {
-        error = Because("cannot replace", path.string());
-        return false;
+    if (!step(WriteStep::Rename) || std::rename(temp.name().c_str(), target.c_str()) != 0) {
+        result.error = Because("cannot replace", target.string());
+        return result;
     }
     temp.Commit();
     // The new file is in place; syncing the folder makes the rename itself durable.
-    std::filesystem::path folder = path.parent_path();
+    std::filesystem::path folder = target.parent_path();
     if (folder.empty()) {
         folder = ".";
     }
     if (step(WriteStep::SyncFolder)) {
-        const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             fsync(dir);
             close(dir);
         }
     }
-    return true;
+    result.ok = true;
+    return result;
 }
 
 std::filesystem::path MoveAside(const std::filesystem::path& path, std::string& error) {

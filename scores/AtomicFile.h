@@ -17,10 +17,27 @@ enum class WriteStep { Create, Write, Flush, Close, Rename, SyncFolder };
 // to interrupt a write at every point.
 using WriteStepHook = std::function<bool(WriteStep)>;
 
-// On failure `error` says why, the temporary file is gone and the old file
+struct WriteResult {
+    bool ok = false;
+    // Written over the old file because no temporary file could be made
+    // beside it (a read-only folder): a crash meanwhile would damage it.
+    bool inPlace = false;
+    // Why the write failed, or why it was made in place.
+    std::string error;
+};
+
+// Follows `path` through symbolic links to the name they finally lead to,
+// which need not exist yet. A path that is no link comes back unchanged.
+std::filesystem::path ResolveLinks(const std::filesystem::path& path);
+
+// Replaces the file `path` leads to (through links, which stay as they are)
+// and keeps its permission bits; a new file gets 0666 less the umask. Where
+// the folder refuses a temporary file but the file itself may be written, it
+// is written in place. On failure the temporary file is gone and the old file
 // is untouched.
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                         std::string& error, const WriteStepHook& hook = {});
+WriteResult WriteFileAtomically(const std::filesystem::path& path,
+                                std::span<const std::uint8_t> bytes,
+                                const WriteStepHook& hook = {});
 
 // Moves a file to the first free name "<path>.damaged", "<path>.damaged-2", ...
 // so that no earlier copy is overwritten. Returns the new path, or an empty

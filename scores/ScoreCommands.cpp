@@ -1,5 +1,7 @@
 #include "scores/ScoreCommands.h"
 
+#include <sys/stat.h>
+
 namespace hexhive {
 namespace {
 
@@ -15,6 +17,38 @@ LoadResult Load(const ScoreStore& store, TScoresTable& table) {
     return result;
 }
 
+void Report(const ScoreStore& store, const std::string& line) {
+    if (store.problems) {
+        *store.problems << line << "\n";
+    }
+}
+
+std::string Unreadable(const ScoreStore& store, const LoadResult& loaded) {
+    return "score file " + store.file.string() + " could not be read (" + DescribeLoad(loaded) +
+           ")";
+}
+
+// Loads for a listing: a file that gives no table lists nothing, and says why.
+CommandOutcome LoadForListing(const ScoreStore& store, TScoresTable& table) {
+    const LoadResult loaded = Load(store, table);
+    if (loaded.failed()) {
+        Report(store, Unreadable(store, loaded) + "; it counts as empty");
+    }
+    return {.loaded = !loaded.failed(), .saved = true};
+}
+
+// The file that "score" locks, moves aside and replaces: the one a link leads
+// to when that is a regular file or not there yet; otherwise the name itself,
+// so that a link to a device or a folder is moved aside, never what it names.
+std::filesystem::path TableFile(const std::filesystem::path& file) {
+    const std::filesystem::path target = ResolveLinks(file);
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+        return target;
+    }
+    return file;
+}
+
 // A result matches a level letter when its name's second character is that letter.
 bool Matches(const std::string& name, std::string_view levelLetter) {
     return levelLetter.size() == 1 && name.size() >= 2 && name[1] == levelLetter[0];
@@ -25,43 +59,55 @@ std::string ShownName(const std::string& name) {
     return name.size() < 5 ? "" : name.substr(4);
 }
 
-void Report(const ScoreStore& store, const std::string& line) {
-    if (store.problems) {
-        *store.problems << line << "\n";
-    }
-}
-
 } // namespace
 
-void CommandScore(const ScoreStore& store, std::string_view argument) {
+CommandOutcome CommandScore(const ScoreStore& store, std::string_view argument) {
+    CommandOutcome outcome;
+    const std::filesystem::path file = TableFile(store.file);
+    const FileLock lock = FileLock::ForUpdate(file, store.lockWait);
+    if (lock.outcome() == LockOutcome::TimedOut) {
+        Report(store, "score file " + store.file.string() + " not saved: " + lock.problem() +
+                          " for " + std::to_string(store.lockWait.limit.count()) +
+                          " ms; the new result is not stored");
+        outcome.saved = false;
+        return outcome;
+    }
+    if (lock.outcome() == LockOutcome::Unavailable) {
+        Report(store, "score file " + store.file.string() +
+                          " saved without a lock, as none could be taken: " + lock.problem());
+    }
     TScoresTable table(store.key);
     const LoadResult loaded = Load(store, table);
     std::error_code ec;
-    if (!loaded.ok() && std::filesystem::exists(store.file, ec)) {
+    if (loaded.failed() && std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+        outcome.loaded = false;
         // Writing over a file we could not read would lose its results for good.
         std::string error;
-        const std::filesystem::path aside = MoveAside(store.file, error);
+        const std::filesystem::path aside = MoveAside(file, error);
         if (aside.empty()) {
-            Report(store, "score file " + store.file.string() + " could not be read (" +
-                              std::string(DescribeLoadStatus(loaded.status)) + ") and " + error +
-                              "; the new result is not stored");
-            return;
+            Report(store,
+                   Unreadable(store, loaded) + " and " + error + "; the new result is not stored");
+            outcome.saved = false;
+            return outcome;
         }
-        Report(store, "score file " + store.file.string() + " could not be read (" +
-                          std::string(DescribeLoadStatus(loaded.status)) + "); moved it to " +
-                          aside.string());
+        Report(store, Unreadable(store, loaded) + "; moved it to " + aside.string());
     }
     table.AddResult(argument);
-    std::string error;
-    if (!table.SaveToFile(store.file, error)) {
-        Report(store, "score file not saved: " + error);
+    const WriteResult saved = table.SaveToFile(store.file);
+    if (!saved.ok) {
+        Report(store, "score file " + store.file.string() + " not saved: " + saved.error);
+        outcome.saved = false;
+    } else if (saved.inPlace) {
+        Report(store, "score file " + store.file.string() +
+                          " saved in place, not atomically: " + saved.error);
     }
+    return outcome;
 }
 
-void CommandGetScore(const ScoreStore& store, std::string_view levelLetter,
-                     const SetVariableFn& setVariable) {
+CommandOutcome CommandGetScore(const ScoreStore& store, std::string_view levelLetter,
+                               const SetVariableFn& setVariable) {
     TScoresTable table(store.key);
-    Load(store, table);
+    const CommandOutcome outcome = LoadForListing(store, table);
     int row = 0;
     table.WalkBestFirst([&](std::int32_t score, const std::string& date, const std::string& name) {
         if (!Matches(name, levelLetter)) {
@@ -77,12 +123,13 @@ void CommandGetScore(const ScoreStore& store, std::string_view levelLetter,
         setVariable(prefix + "stScore" + n, std::to_string(score));
         return true;
     });
+    return outcome;
 }
 
-void CommandNames(const ScoreStore& store, std::string_view levelLetter,
-                  const SetVariableFn& setVariable) {
+CommandOutcome CommandNames(const ScoreStore& store, std::string_view levelLetter,
+                            const SetVariableFn& setVariable) {
     TScoresTable table(store.key);
-    Load(store, table);
+    const CommandOutcome outcome = LoadForListing(store, table);
     table.WalkBestFirst([&](std::int32_t, const std::string&, const std::string& name) {
         if (!Matches(name, levelLetter)) {
             return true;
@@ -90,20 +137,22 @@ void CommandNames(const ScoreStore& store, std::string_view levelLetter,
         setVariable("HexBoard.wndScoreSaveUp.stName", ShownName(name));
         return false;
     });
+    return outcome;
 }
 
-bool RunScoreCommand(const ScoreStore& store, std::string_view name, std::string_view argument,
-                     const SetVariableFn& setVariable) {
+std::optional<CommandOutcome> RunScoreCommand(const ScoreStore& store, std::string_view name,
+                                              std::string_view argument,
+                                              const SetVariableFn& setVariable) {
     if (name == "score") {
-        CommandScore(store, argument);
-    } else if (name == "getscore") {
-        CommandGetScore(store, argument, setVariable);
-    } else if (name == "names") {
-        CommandNames(store, argument, setVariable);
-    } else {
-        return false;
+        return CommandScore(store, argument);
     }
-    return true;
+    if (name == "getscore") {
+        return CommandGetScore(store, argument, setVariable);
+    }
+    if (name == "names") {
+        return CommandNames(store, argument, setVariable);
+    }
+    return std::nullopt;
 }
 
 } // namespace hexhive

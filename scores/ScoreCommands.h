@@ -2,11 +2,13 @@
 // The host's three score commands: each loads the score file into a fresh
 // table, does its one job and forgets the table again.
 
+#include "scores/FileLock.h"
 #include "scores/ScoresTable.h"
 
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,21 +23,33 @@ struct ScoreStore {
     // A checksum mismatch is reported here ("CRC error! stored != computed");
     // null keeps quiet.
     std::ostream* checksumReport = &std::cout;
-    // A damaged file moved aside and a failed write are reported here.
+    // A file that cannot be read, a damaged file moved aside, a save made in
+    // place and a failed save are reported here, one line each.
     std::ostream* problems = &std::cerr;
+    // How long "score" waits for another game's save to finish.
+    LockWait lockWait;
 };
 
-// "score": adds the result "date\tname\tscore" and rewrites the file.
-void CommandScore(const ScoreStore& store, std::string_view argument);
-// "getscore": writes the level's best results (at most ten rows) into the score table window.
-void CommandGetScore(const ScoreStore& store, std::string_view levelLetter,
-                     const SetVariableFn& setVariable);
-// "names": writes the name of the level's best result into the score save window.
-void CommandNames(const ScoreStore& store, std::string_view levelLetter,
-                  const SetVariableFn& setVariable);
+// What a command met. The game does not look; the tool makes it its exit status.
+struct CommandOutcome {
+    bool loaded = true; // false: a file was there but gave no table
+    bool saved = true;  // false: "score" could not store its result
+    [[nodiscard]] bool ok() const { return loaded && saved; }
+};
 
-// Runs one of the three commands by name; returns false when the name is none of them.
-bool RunScoreCommand(const ScoreStore& store, std::string_view name, std::string_view argument,
-                     const SetVariableFn& setVariable);
+// "score": adds the result "date\tname\tscore" and rewrites the file, all
+// under the file's lock, so that results saved at the same time all stay.
+CommandOutcome CommandScore(const ScoreStore& store, std::string_view argument);
+// "getscore": writes the level's best results (at most ten rows) into the score table window.
+CommandOutcome CommandGetScore(const ScoreStore& store, std::string_view levelLetter,
+                               const SetVariableFn& setVariable);
+// "names": writes the name of the level's best result into the score save window.
+CommandOutcome CommandNames(const ScoreStore& store, std::string_view levelLetter,
+                            const SetVariableFn& setVariable);
+
+// Runs one of the three commands by name; nothing when the name is none of them.
+std::optional<CommandOutcome> RunScoreCommand(const ScoreStore& store, std::string_view name,
+                                              std::string_view argument,
+                                              const SetVariableFn& setVariable);
 
 } // namespace hexhive

@@ -7,8 +7,10 @@
 #include "crypto/Crc.h"
 #include "crypto/Framing.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace hexhive {
@@ -17,13 +19,68 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t kChecksumSize = 4;
 
-bool ReadWholeFile(const std::filesystem::path& path, Bytes& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
+// Far above any real table (ten thousand results take about 400 KiB), low
+// enough that a wrong file named like the table cannot exhaust memory.
+constexpr std::uintmax_t kLargestFile = 16u << 20;
+constexpr std::size_t kPiece = 10240;
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    [[nodiscard]] int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Reads only a regular file of sane size. A FIFO, a device or a folder under
+// the table's name is refused before reading, and O_NONBLOCK keeps the open
+// itself from waiting on a FIFO that has no writer.
+LoadResult ReadWholeFile(const std::filesystem::path& path, Bytes& bytes) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        return {LoadStatus::NotRegularFile};
+    }
+    const Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+        return {errno == ENOENT ? LoadStatus::Missing : LoadStatus::CannotOpen, 0, 0, errno};
+    }
+    // What was opened counts, not what the name showed a moment before.
+    if (fstat(fd.get(), &st) != 0) {
+        return {LoadStatus::ReadError, 0, 0, errno};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return {LoadStatus::NotRegularFile};
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > kLargestFile) {
+        return {LoadStatus::TooLarge};
+    }
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    std::uint8_t piece[kPiece];
+    for (;;) {
+        const ssize_t got = read(fd.get(), piece, sizeof piece);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return {LoadStatus::ReadError, 0, 0, errno};
+        }
+        if (got == 0) {
+            return {};
+        }
+        // The file may grow while it is read.
+        if (bytes.size() + static_cast<std::size_t>(got) > kLargestFile) {
+            return {LoadStatus::TooLarge};
+        }
+        bytes.insert(bytes.end(), piece, piece + got);
+    }
 }
 
 std::uint32_t ReadLittleEndian32(const std::uint8_t* p) {
@@ -34,9 +91,19 @@ std::uint32_t ReadLittleEndian32(const std::uint8_t* p) {
 } // namespace
 
 LoadResult TScoresTable::LoadFromFile(const std::filesystem::path& path) {
+    // A failed load must never end the program: it counts as an empty table.
+    try {
+        return Load(path);
+    } catch (const std::exception&) {
+        results_.clear();
+        return {LoadStatus::ReadError, 0, 0, ENOMEM};
+    }
+}
+
+LoadResult TScoresTable::Load(const std::filesystem::path& path) {
     Bytes file;
-    if (!ReadWholeFile(path, file)) {
-        return {LoadStatus::CannotOpen};
+    if (const LoadResult read = ReadWholeFile(path, file); !read.ok()) {
+        return read;
     }
     if (file.size() < kChecksumSize) {
         return {LoadStatus::TooShort};
@@ -57,8 +124,7 @@ LoadResult TScoresTable::LoadFromFile(const std::filesystem::path& path) {
     return {};
 }
 
-bool TScoresTable::SaveToFile(const std::filesystem::path& path, std::string& error,
-                              const WriteStepHook& hook) {
+WriteResult TScoresTable::SaveToFile(const std::filesystem::path& path, const WriteStepHook& hook) {
     const std::string text = RetainedText();
     const std::span<const std::uint8_t> plain(reinterpret_cast<const std::uint8_t*>(text.data()),
                                               text.size());
@@ -69,7 +135,7 @@ bool TScoresTable::SaveToFile(const std::filesystem::path& path, std::string& er
         file[frameSize + i] = static_cast<std::uint8_t>(checksum >> (8 * i));
     }
     file.resize(frameSize + kChecksumSize);
-    return WriteFileAtomically(path, file, error, hook);
+    return WriteFileAtomically(path, file, hook);
 }
 
 } // namespace hexhive

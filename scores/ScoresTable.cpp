@@ -3,6 +3,7 @@
 #include "scores/FileKey.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace hexhive {
@@ -143,8 +144,16 @@ std::string_view DescribeLoadStatus(LoadStatus status) {
     switch (status) {
     case LoadStatus::Loaded:
         return "loaded";
+    case LoadStatus::Missing:
+        return "missing";
     case LoadStatus::CannotOpen:
         return "cannot open";
+    case LoadStatus::NotRegularFile:
+        return "not a regular file";
+    case LoadStatus::TooLarge:
+        return "too large";
+    case LoadStatus::ReadError:
+        return "read error";
     case LoadStatus::TooShort:
         return "too short";
     case LoadStatus::LengthOutOfRange:
@@ -153,6 +162,15 @@ std::string_view DescribeLoadStatus(LoadStatus status) {
         return "checksum mismatch";
     }
     return "unknown";
+}
+
+std::string DescribeLoad(const LoadResult& result) {
+    std::string text(DescribeLoadStatus(result.status));
+    if (result.systemError != 0) {
+        text += ": ";
+        text += std::strerror(result.systemError);
+    }
+    return text;
 }
 
 } // namespace hexhive

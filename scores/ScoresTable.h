@@ -23,7 +23,11 @@ struct TScoresTableRec {
 
 enum class LoadStatus {
     Loaded,
-    CannotOpen,       // missing, or not readable
+    Missing,          // no file yet: an empty table, nothing wrong
+    CannotOpen,       // not readable
+    NotRegularFile,   // a folder, FIFO or device under the file's name
+    TooLarge,         // far larger than any table, so no table
+    ReadError,        // the system failed while reading
     TooShort,         // under the four checksum bytes
     LengthOutOfRange, // the frame claims a length it cannot hold: damage or another key
     ChecksumMismatch,
@@ -35,8 +39,14 @@ struct LoadResult {
     LoadStatus status = LoadStatus::Loaded;
     std::uint32_t storedChecksum = 0; // set on a checksum mismatch
     std::uint32_t computedChecksum = 0;
+    int systemError = 0; // the errno behind CannotOpen and ReadError
     [[nodiscard]] bool ok() const { return status == LoadStatus::Loaded; }
+    // A file was there but gave no table; a missing file is no failure.
+    [[nodiscard]] bool failed() const { return !ok() && status != LoadStatus::Missing; }
 };
+
+// The cause of a load's failure in words, with the system's reason if any.
+[[nodiscard]] std::string DescribeLoad(const LoadResult& result);
 
 class TScoresTable {
   public:
@@ -56,12 +66,11 @@ class TScoresTable {
     // Best first: descending by score, and among equal scores the one inserted last.
     void WalkBestFirst(const Visitor& visit) const;
 
-    // On failure the table is left empty.
+    // On failure the table is left empty; it never throws.
     LoadResult LoadFromFile(const std::filesystem::path& path);
-    // Writes the retained results atomically; on failure `error` says why and
-    // the old file is untouched.
-    bool SaveToFile(const std::filesystem::path& path, std::string& error,
-                    const WriteStepHook& hook = {});
+    // Writes the retained results atomically (in place only where the folder
+    // allows no other way); on failure the old file is untouched.
+    WriteResult SaveToFile(const std::filesystem::path& path, const WriteStepHook& hook = {});
 
     // The plaintext the file holds: one line per retained result, best first.
     [[nodiscard]] std::string RetainedText();
@@ -75,6 +84,8 @@ class TScoresTable {
     static constexpr int kResultsKeptPerName = 10;
 
   private:
+    LoadResult Load(const std::filesystem::path& path);
+
     ResultMap results_;
     std::map<std::string, int> nameCounts_;
     CipherKey fileKey_;

@@ -31,10 +31,9 @@ hexhive::TScoresTable BigTable() {
 void BM_SaveTenThousand(benchmark::State& state) {
     hexhive::TScoresTable table = BigTable();
     const auto path = BenchFile();
-    std::string error;
     for (auto _ : state) {
-        if (!table.SaveToFile(path, error)) {
-            state.SkipWithError(error.c_str());
+        if (const hexhive::WriteResult saved = table.SaveToFile(path); !saved.ok) {
+            state.SkipWithError(saved.error.c_str());
         }
     }
     std::filesystem::remove(path);
@@ -43,9 +42,8 @@ BENCHMARK(BM_SaveTenThousand)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTenThousand(benchmark::State& state) {
     const auto path = BenchFile();
-    std::string error;
     hexhive::TScoresTable source = BigTable();
-    source.SaveToFile(path, error);
+    source.SaveToFile(path);
     for (auto _ : state) {
         hexhive::TScoresTable table(kKey);
         if (!table.LoadFromFile(path).ok() || table.Results().size() != kResults) {

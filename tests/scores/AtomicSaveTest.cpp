@@ -16,8 +16,8 @@ class AtomicSave : public TempFolder {
         TempFolder::SetUp();
         TScoresTable old(kTestKey);
         old.AddResult("old\t(n) Old\t1");
-        std::string error;
-        ASSERT_TRUE(old.SaveToFile(Path("table.dat"), error)) << error;
+        const WriteResult saved = old.SaveToFile(Path("table.dat"));
+        ASSERT_TRUE(saved.ok) << saved.error;
         oldListing_ = ListingOfFile(Path("table.dat"));
     }
 
@@ -34,9 +34,10 @@ class AtomicSave : public TempFolder {
     std::vector<WriteStep> StepsOfASave() {
         std::vector<WriteStep> steps;
         TScoresTable table = NewTable();
-        std::string error;
-        EXPECT_TRUE(table.SaveToFile(Path("probe.dat"), error,
-                                     [&](WriteStep s) { return steps.push_back(s), true; }));
+        EXPECT_TRUE(table
+                        .SaveToFile(Path("probe.dat"),
+                                    [&](WriteStep s) { return steps.push_back(s), true; })
+                        .ok);
         std::filesystem::remove(Path("probe.dat"));
         return steps;
     }
@@ -52,11 +53,10 @@ TEST_F(AtomicSave, AFailureAtAnyStepLeavesTheOldFileWholeAndNoTemporary) {
     for (std::size_t failAt = 0; failAt <= lastStepBeforeReplacing; ++failAt) {
         std::size_t step = 0;
         TScoresTable table = NewTable();
-        std::string error;
-        const bool saved =
-            table.SaveToFile(Path("table.dat"), error, [&](WriteStep) { return step++ != failAt; });
-        EXPECT_FALSE(saved) << "step " << failAt;
-        EXPECT_FALSE(error.empty());
+        const WriteResult saved =
+            table.SaveToFile(Path("table.dat"), [&](WriteStep) { return step++ != failAt; });
+        EXPECT_FALSE(saved.ok) << "step " << failAt;
+        EXPECT_FALSE(saved.error.empty());
         EXPECT_EQ(ListingOfFile(Path("table.dat")), oldListing_) << "step " << failAt;
         EXPECT_EQ(FileNames(), std::vector<std::string>{"table.dat"}) << "step " << failAt;
     }
@@ -72,8 +72,7 @@ TEST_F(AtomicSave, ACrashAtAnyStepLeavesTheOldFileOrTheNewOne) {
         if (child == 0) {
             std::size_t step = 0;
             TScoresTable table = NewTable();
-            std::string error;
-            table.SaveToFile(Path("table.dat"), error, [&](WriteStep) {
+            table.SaveToFile(Path("table.dat"), [&](WriteStep) {
                 if (step++ == crashAt) {
                     _exit(0); // dies on the spot: no clean-up runs
                 }

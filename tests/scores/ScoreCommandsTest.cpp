@@ -30,7 +30,8 @@ class ScoreCommands : public TempFolder {
         EXPECT_TRUE(RunScoreCommand(store_, name, argument,
                                     [&](const std::string& path, const std::string& value) {
                                         writes.emplace_back(path, value);
-                                    }));
+                                    })
+                        .has_value());
         return writes;
     }
     void Score(const std::string& date, const std::string& name, int score) {
@@ -121,7 +122,7 @@ TEST_F(ScoreCommands, ChecksumMismatchIsReportedAndListsNothing) {
 }
 
 TEST_F(ScoreCommands, UnknownCommandsAreNotScoreCommands) {
-    EXPECT_FALSE(RunScoreCommand(store_, "Score", "", {}));
+    EXPECT_FALSE(RunScoreCommand(store_, "Score", "", {}).has_value());
     EXPECT_FALSE(std::filesystem::exists(store_.file));
 }
 

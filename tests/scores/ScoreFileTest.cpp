@@ -24,8 +24,8 @@ class ScoreFile : public TempFolder {
     }
     LoadResult Load(TScoresTable& table) { return table.LoadFromFile(Path("table.dat")); }
     void Save(TScoresTable& table) {
-        std::string error;
-        ASSERT_TRUE(table.SaveToFile(Path("table.dat"), error)) << error;
+        const WriteResult saved = table.SaveToFile(Path("table.dat"));
+        ASSERT_TRUE(saved.ok) << saved.error;
     }
 };
 
@@ -109,7 +109,7 @@ TEST_F(ScoreFile, DamageAndForeignFilesAreRejectedWithTheirCause) {
 
     std::filesystem::remove(Path("table.dat"));
     TScoresTable missing(kTestKey);
-    EXPECT_EQ(Load(missing).status, LoadStatus::CannotOpen);
+    EXPECT_EQ(Load(missing).status, LoadStatus::Missing);
 }
 
 TEST_F(ScoreFile, ReadsCarriageReturnsBadLinesAndAnUnterminatedLastLine) {

@@ -13,8 +13,8 @@ namespace {
 
 using namespace hexhive;
 
-constexpr int kLoaded = 0;
-constexpr int kLoadFailed = 1;
+constexpr int kDone = 0;
+constexpr int kFailed = 1; // the file gave no table, or "score" could not save
 constexpr int kWrongCall = 2;
 
 int Usage(const std::string& problem) {
@@ -74,22 +74,21 @@ int main(int argc, char** argv) {
     if (!call) {
         return Usage(problem);
     }
-    TScoresTable table(call->store.key);
-    const LoadResult loaded = table.LoadFromFile(call->store.file);
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(call->store.file, ec);
-    const int status = loaded.ok() || !exists ? kLoaded : kLoadFailed;
-    if (status == kLoadFailed) {
-        std::cerr << "hexhive-scores: " << call->store.file.string() << ": "
-                  << DescribeLoadStatus(loaded.status) << "\n";
-    }
     if (call->command == "dump") {
+        TScoresTable table(call->store.key);
+        const LoadResult loaded = table.LoadFromFile(call->store.file);
+        if (loaded.failed()) {
+            std::cerr << "hexhive-scores: " << call->store.file.string() << ": "
+                      << DescribeLoad(loaded) << "\n";
+        }
         Dump(table);
-        return status;
+        return loaded.failed() ? kFailed : kDone;
     }
-    RunScoreCommand(call->store, call->command, call->argument,
-                    [](const std::string& path, const std::string& value) {
-                        std::cout << path << '=' << value << '\n';
-                    });
-    return status;
+    // The command itself says on stderr what went wrong.
+    const std::optional<CommandOutcome> outcome =
+        RunScoreCommand(call->store, call->command, call->argument,
+                        [](const std::string& path, const std::string& value) {
+                            std::cout << path << '=' << value << '\n';
+                        });
+    return outcome && outcome->ok() ? kDone : kFailed;
 }
