@@ -4,7 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace hexhive {
 namespace {
@@ -110,6 +112,56 @@ TEST_F(ScoreCommands, ScoreOnADamagedFileKeepsItAsideAndSaysSo) {
     EXPECT_EQ(ReadBytes(Path("table.dat.damaged")).size(), 13u);
     EXPECT_EQ(ReadBytes(Path("table.dat.damaged-2")), (Bytes{42, 42, 42, 42, 42}));
     EXPECT_EQ(ListingOfFile(store_.file), "8 d (n) Newer\n");
+}
+
+TEST_F(ScoreCommands, ANameThatIsNoFileListsNothingAndSaysSoOnce) {
+    std::filesystem::create_directory(store_.file);
+    for (const char* command : {"getscore", "names"}) {
+        problems_.str("");
+        std::optional<CommandOutcome> outcome;
+        Writes writes;
+        outcome = RunScoreCommand(store_, command, "n", [&](const auto& path, const auto& value) {
+            writes.emplace_back(path, value);
+        });
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_FALSE(outcome->ok()) << command;
+        EXPECT_THAT(writes, IsEmpty()) << command;
+        EXPECT_EQ(problems_.str(), "score file " + store_.file.string() +
+                                       " could not be read (not a regular file); it counts as "
+                                       "empty\n")
+            << command;
+    }
+}
+
+TEST_F(ScoreCommands, ScoreMovesANameThatIsNoFileAsideButNeverWhatALinkNames) {
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        std::filesystem::file_type movedAside;
+    } cases[] = {
+        {"a folder", [](const auto& p) { std::filesystem::create_directory(p); },
+         std::filesystem::file_type::directory},
+        {"a FIFO", [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         std::filesystem::file_type::fifo},
+        {"a link to /dev/zero",
+         [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         std::filesystem::file_type::symlink},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directory(folder_);
+        c.make(store_.file);
+        problems_.str("");
+        const CommandOutcome outcome = CommandScore(store_, "d\t(n) New\t7");
+        EXPECT_TRUE(outcome.saved) << c.what << ": " << problems_.str();
+        EXPECT_EQ(std::filesystem::symlink_status(Path("table.dat.damaged")).type(), c.movedAside)
+            << c.what;
+        EXPECT_EQ(ListingOfFile(store_.file), "7 d (n) New\n") << c.what;
+        EXPECT_NE(problems_.str().find("moved it to"), std::string::npos) << c.what;
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/zero"));
+    EXPECT_FALSE(std::filesystem::exists("/dev/zero.lock"));
+    EXPECT_FALSE(std::filesystem::exists("/dev/zero.damaged"));
 }
 
 TEST_F(ScoreCommands, ChecksumMismatchIsReportedAndListsNothing) {

@@ -3,6 +3,9 @@
 #include "crypto/Crc.h"
 #include "crypto/Framing.h"
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace hexhive {
 namespace {
 
@@ -110,6 +113,40 @@ TEST_F(ScoreFile, DamageAndForeignFilesAreRejectedWithTheirCause) {
     std::filesystem::remove(Path("table.dat"));
     TScoresTable missing(kTestKey);
     EXPECT_EQ(Load(missing).status, LoadStatus::Missing);
+}
+
+TEST_F(ScoreFile, OnlyARegularFileOfSaneSizeIsRead) {
+    // Each would have thrown, blocked for ever or filled the memory.
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        LoadStatus status;
+    } cases[] = {
+        {"a folder", [](const auto& p) { std::filesystem::create_directory(p); },
+         LoadStatus::NotRegularFile},
+        {"a FIFO without writer", [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         LoadStatus::NotRegularFile},
+        {"a link to /dev/zero",
+         [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         LoadStatus::NotRegularFile},
+        {"a file over 16 MiB",
+         [](const auto& p) {
+             WriteBytes(p, {});
+             std::filesystem::resize_file(p, (16u << 20) + 1);
+         },
+         LoadStatus::TooLarge},
+        {"a link to nothing", [](const auto& p) { std::filesystem::create_symlink("nowhere", p); },
+         LoadStatus::Missing},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(Path("table.dat"));
+        c.make(Path("table.dat"));
+        TScoresTable table(kTestKey);
+        const LoadResult loaded = Load(table);
+        EXPECT_EQ(loaded.status, c.status) << c.what;
+        EXPECT_EQ(loaded.failed(), c.status != LoadStatus::Missing) << c.what;
+        EXPECT_TRUE(table.Results().empty()) << c.what;
+    }
 }
 
 TEST_F(ScoreFile, ReadsCarriageReturnsBadLinesAndAnUnterminatedLastLine) {
