@@ -6,26 +6,33 @@
 #   make fuzz   every fuzz target for FUZZ_SECONDS seconds each (default 60)
 #   make soak   long self-play run of the rules
 #   make perf   whole-program figures of the game under Xvfb
+#   make results  build and start the results server on 127.0.0.1:8080 with
+#               results.sqlite in this folder
+#   make load   bounded load test of the results server, SQLite and PostgreSQL
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build bench fuzz soak perf clean format
+.PHONY: run test deps build bench fuzz soak perf results load clean format
 
 deps:
 	@./scripts/install-deps.sh
 
 build: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-	cmake --build build -j $(JOBS)
+	cmake --build build -j $(JOBS) $(BUILD_TARGETS)
 
+# Playing needs the game only, not the results server.
+run: BUILD_TARGETS = --target hexhive
 run: build
 	@./scripts/run-game.sh build
 
 test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHEXHIVE_SANITIZE=ON $(CMAKE_FLAGS)
+	# This build's game publishes to a loopback results server, so that the test of
+	# Publish from the game can run against one; the game of make run is left alone.
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHEXHIVE_SANITIZE=ON -DHEXHIVE_RESULTS_HOST=http://127.0.0.1:8080 $(CMAKE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
@@ -48,6 +55,16 @@ perf: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXHIVE_BENCH=ON -DHEXHIVE_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
 	./scripts/perf.sh build-bench
+
+results: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS) --target hexhive-results
+	./build/results/hexhive-results --listen 127.0.0.1:8080 --database sqlite:results.sqlite
+
+load: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXHIVE_BENCH=ON -DHEXHIVE_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-bench -j $(JOBS) --target hexhive-results
+	./scripts/load-results.sh build-bench
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz

@@ -1,5 +1,5 @@
 // The board's window operations and the buttons of the five windows.
-#include "screens/Crypto.h"
+#include "crypto/PublishedResult.h"
 #include "screens/Scene.h"
 #include "screens/SceneSettings.h"
 #include "screens/ScoreTexts.h"

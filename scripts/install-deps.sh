@@ -12,6 +12,13 @@ packages="
   clang libclang-rt-14-dev
 "
 
+# The results server that Publish talks to (results/): its HTTP library and the
+# two stores; a real PostgreSQL, Chromium, curl and wrk for its tests and load test.
+packages="$packages
+  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql
+  chromium curl wrk
+"
+
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

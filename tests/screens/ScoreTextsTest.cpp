@@ -1,5 +1,5 @@
 #include "screens/ScoreTexts.h"
-#include "screens/Crypto.h"
+#include "crypto/PublishedResult.h"
 #include "screens/Windows.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,85 @@
+#include "results/Options.h"
+
+#include <charconv>
+
+namespace hexhive::results {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: hexhive-results [--listen HOST:PORT] [--database sqlite:PATH | postgresql://...]\n"
+    "                       [--publish-limit N] [--threads N] [--trusted-proxy ADDRESS] [--quiet]\n"
+    "  --listen          address to serve on (default 127.0.0.1:8080)\n"
+    "  --database        where results are kept (default sqlite:results.sqlite)\n"
+    "  --publish-limit   publishes allowed per client address a minute (default 30)\n"
+    "  --threads         request threads; each open connection holds one (default 64)\n"
+    "  --trusted-proxy   the reverse proxy whose X-Forwarded-For names the client\n"
+    "  --quiet           no line per request on standard error\n";
+
+bool ReadInt(const std::string& text, int low, int high, int& out) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool ReadListen(const std::string& text, ServerOptions& server) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        return false;
+    }
+    std::string host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    server.host = host;
+    return ReadInt(text.substr(colon + 1), 0, 65535, server.port);
+}
+
+} // namespace
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& problem) {
+    CommandLine line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option == "--help" || option == "-h") {
+            problem = kUsage;
+            return std::nullopt;
+        }
+        if (option == "--quiet") {
+            line.server.logRequests = false;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            problem = "unknown option or missing value: " + option + "\n" + kUsage;
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        bool ok = true;
+        if (option == "--listen") {
+            ok = ReadListen(value, line.server);
+        } else if (option == "--database") {
+            line.database = value;
+        } else if (option == "--publish-limit") {
+            ok = ReadInt(value, 1, 100'000'000, line.server.publishesPerMinute);
+        } else if (option == "--threads") {
+            ok = ReadInt(value, 1, 4096, line.server.threads);
+        } else if (option == "--trusted-proxy") {
+            line.server.trustedProxy = value;
+        } else {
+            problem = "unknown option: " + option + "\n" + kUsage;
+            return std::nullopt;
+        }
+        if (!ok) {
+            problem = "bad value for " + option + ": " + value + "\n" + kUsage;
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+} // namespace hexhive::results

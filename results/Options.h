@@ -1,0 +1,21 @@
+#pragma once
+// The command line of hexhive-results.
+
+#include "results/Server.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hexhive::results {
+
+struct CommandLine {
+    ServerOptions server;
+    std::string database = "sqlite:results.sqlite";
+};
+
+// The options, or nothing after writing what was wrong (or the usage) to `problem`.
+[[nodiscard]] std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                                          std::string& problem);
+
+} // namespace hexhive::results

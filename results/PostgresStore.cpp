@@ -1,0 +1,212 @@
+#include "results/PostgresStore.h"
+
+#include "results/StoreSql.h"
+
+#include <libpq-fe.h>
+
+#include <array>
+#include <utility>
+
+namespace hexhive::results {
+
+namespace {
+
+constexpr const char* kSchema =
+    "SELECT pg_advisory_lock(7317013);"
+    "CREATE TABLE IF NOT EXISTS results ("
+    " id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    " level SMALLINT NOT NULL CHECK (level BETWEEN 1 AND 3),"
+    " score BIGINT NOT NULL,"
+    " name TEXT NOT NULL,"
+    " arrived BIGINT NOT NULL,"
+    " UNIQUE (level, score, name));"
+    "CREATE INDEX IF NOT EXISTS results_best ON results (level, score DESC, arrived, id);"
+    "SELECT pg_advisory_unlock(7317013);";
+
+// A new row and the one a concurrent publish of the same result stored first are
+// both found by this one statement: the insert's RETURNING, else the existing row.
+constexpr std::string_view kRecord =
+    "WITH added AS (INSERT INTO results (level, score, name, arrived)"
+    " VALUES ($1, $2, $3, $4) ON CONFLICT (level, score, name) DO NOTHING"
+    " RETURNING id, arrived)"
+    " SELECT id, arrived, true FROM added"
+    " UNION ALL SELECT id, arrived, false FROM results"
+    " WHERE level = $1 AND score = $2 AND name = $3 LIMIT 1";
+
+struct Query {
+    const char* name;
+    std::string_view text;
+};
+constexpr std::array<Query, 4> kQueries{{
+    {"record", kRecord},
+    {"place", sql::kPlace},
+    {"best", sql::kBest},
+    {"count", sql::kCount},
+}};
+
+using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+std::int64_t Int(const PGresult* result, int row, int column) {
+    return std::stoll(PQgetvalue(result, row, column));
+}
+
+} // namespace
+
+class PostgresStore::Connection {
+  public:
+    explicit Connection(const std::string& conninfo) : db_(PQconnectdb(conninfo.c_str())) {
+        if (db_ == nullptr || PQstatus(db_) != CONNECTION_OK) {
+            const std::string message = db_ ? PQerrorMessage(db_) : "out of memory";
+            PQfinish(db_);
+            throw StoreError("PostgreSQL: cannot connect: " + message);
+        }
+        // A result lost to a crash in the last moment costs its player one more press
+        // of Publish; waiting for the disk on every publish would cost everyone.
+        Script("SET synchronous_commit TO off; SET client_min_messages TO warning");
+    }
+    ~Connection() { PQfinish(db_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void Script(const char* script) {
+        const ResultPtr result(PQexec(db_, script), &PQclear);
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK &&
+            PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
+            Fail("setting up the connection");
+        }
+    }
+    void Prepare() {
+        for (const Query& query : kQueries) {
+            const ResultPtr result(
+                PQprepare(db_, query.name, std::string(query.text).c_str(), 0, nullptr), &PQclear);
+            if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
+                Fail(std::string("preparing ") + query.name);
+            }
+        }
+    }
+    // Runs a prepared query with text parameters; every value is sent apart from
+    // the query, never spliced into it.
+    template <std::size_t N>
+    ResultPtr Run(const char* name, const std::array<std::string, N>& values) {
+        std::array<const char*, N> texts{};
+        for (std::size_t i = 0; i < N; ++i) {
+            texts[i] = values[i].c_str();
+        }
+        ResultPtr result(
+            PQexecPrepared(db_, name, static_cast<int>(N), texts.data(), nullptr, nullptr, 0),
+            &PQclear);
+        if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
+            Fail(std::string("running ") + name);
+        }
+        return result;
+    }
+    [[nodiscard]] bool Broken() const { return PQstatus(db_) != CONNECTION_OK; }
+
+  private:
+    [[noreturn]] void Fail(const std::string& what) {
+        throw StoreError("PostgreSQL: " + what + ": " + PQerrorMessage(db_));
+    }
+    PGconn* db_;
+};
+
+// A borrowed connection; one that broke is dropped instead of returned, so the
+// next request connects afresh after the database restarts.
+class PostgresStore::Lease {
+  public:
+    Lease(PostgresStore& store, std::unique_ptr<Connection> connection)
+        : store_(store), connection_(std::move(connection)) {}
+    ~Lease() {
+        if (connection_ && !connection_->Broken()) {
+            const std::lock_guard lock(store_.poolLock_);
+            store_.idle_.push_back(std::move(connection_));
+        }
+    }
+    Lease(Lease&& other) noexcept
+        : store_(other.store_), connection_(std::move(other.connection_)) {}
+    Lease& operator=(Lease&&) = delete;
+    Connection* operator->() const { return connection_.get(); }
+
+  private:
+    PostgresStore& store_;
+    std::unique_ptr<Connection> connection_;
+};
+
+PostgresStore::PostgresStore(std::string conninfo) : conninfo_(std::move(conninfo)) {
+    auto first = std::make_unique<Connection>(conninfo_);
+    first->Script(kSchema);
+    first->Prepare();
+    idle_.push_back(std::move(first));
+}
+
+PostgresStore::~PostgresStore() = default;
+
+PostgresStore::Lease PostgresStore::Borrow() {
+    {
+        const std::lock_guard lock(poolLock_);
+        if (!idle_.empty()) {
+            std::unique_ptr<Connection> connection = std::move(idle_.back());
+            idle_.pop_back();
+            return Lease(*this, std::move(connection));
+        }
+    }
+    auto connection = std::make_unique<Connection>(conninfo_);
+    connection->Prepare();
+    return Lease(*this, std::move(connection));
+}
+
+Placement PostgresStore::Record(const Submission& submission, std::int64_t arrivedMs) {
+    Lease connection = Borrow();
+    const std::string level = std::to_string(submission.level);
+    const std::string score = std::to_string(submission.score);
+    Placement placement;
+    placement.result = {0, submission.level, submission.score, submission.name, arrivedMs};
+    // A publish of the same result that commits while this one runs is invisible to
+    // this statement's snapshot; the second try sees it.
+    for (int attempt = 0; attempt < 2 && placement.result.id == 0; ++attempt) {
+        const ResultPtr row = connection->Run<4>(
+            "record", {level, score, submission.name, std::to_string(arrivedMs)});
+        if (PQntuples(row.get()) == 1) {
+            placement.result.id = Int(row.get(), 0, 0);
+            placement.result.arrivedMs = Int(row.get(), 0, 1);
+            placement.added = PQgetvalue(row.get(), 0, 2)[0] == 't';
+        }
+    }
+    if (placement.result.id == 0) {
+        throw StoreError("PostgreSQL: a recorded result is missing");
+    }
+    const ResultPtr place =
+        connection->Run<4>("place", {level, score, std::to_string(placement.result.arrivedMs),
+                                     std::to_string(placement.result.id)});
+    placement.rank = Int(place.get(), 0, 0) + 1;
+    placement.total = Int(place.get(), 0, 1);
+    return placement;
+}
+
+std::vector<StoredResult> PostgresStore::Best(int level, std::int64_t offset, int limit) {
+    Lease connection = Borrow();
+    const ResultPtr rows = connection->Run<3>(
+        "best", {std::to_string(level), std::to_string(offset), std::to_string(limit)});
+    std::vector<StoredResult> results;
+    for (int row = 0; row < PQntuples(rows.get()); ++row) {
+        results.push_back({Int(rows.get(), row, 0), level, Int(rows.get(), row, 1),
+                           PQgetvalue(rows.get(), row, 2), Int(rows.get(), row, 3)});
+    }
+    return results;
+}
+
+std::int64_t PostgresStore::Count(int level) {
+    Lease connection = Borrow();
+    const ResultPtr rows = connection->Run<1>("count", {std::to_string(level)});
+    return Int(rows.get(), 0, 0);
+}
+
+bool PostgresStore::Healthy() {
+    try {
+        (void)Count(1);
+        return true;
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
+} // namespace hexhive::results

@@ -1,0 +1,40 @@
+#pragma once
+// Results in one SQLite file. Write-ahead logging lets readers go on while a
+// result is written; each request thread borrows a connection of its own.
+
+#include "results/Store.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace hexhive::results {
+
+class SqliteStore final : public Store {
+  public:
+    // Opens or creates the file and its table; throws StoreError.
+    explicit SqliteStore(std::filesystem::path file);
+    ~SqliteStore() override;
+
+    Placement Record(const Submission& submission, std::int64_t arrivedMs) override;
+    [[nodiscard]] std::vector<StoredResult> Best(int level, std::int64_t offset,
+                                                 int limit) override;
+    [[nodiscard]] std::int64_t Count(int level) override;
+    [[nodiscard]] bool Healthy() override;
+
+    class Connection;
+
+  private:
+    class Lease;
+    [[nodiscard]] Lease Borrow();
+
+    std::filesystem::path file_;
+    std::mutex poolLock_;
+    std::vector<std::unique_ptr<Connection>> idle_;
+    // Writers of this process take turns here instead of spinning on SQLite's lock;
+    // the busy timeout still covers other processes on the same file.
+    std::mutex writeLock_;
+};
+
+} // namespace hexhive::results

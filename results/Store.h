@@ -1,0 +1,60 @@
+#pragma once
+// Where results are kept. One interface, two stores: SQLite in a file for one
+// machine, PostgreSQL for several server processes sharing one database.
+// Every call may come from any request thread at the same time.
+
+#include "results/Submission.h"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace hexhive::results {
+
+struct StoredResult {
+    std::int64_t id = 0;
+    int level = 1;
+    std::int64_t score = 0;
+    std::string name;
+    std::int64_t arrivedMs = 0; // Unix time in milliseconds, UTC
+
+    bool operator==(const StoredResult&) const = default;
+};
+
+// Where a recorded result stands in its level: rank 1 is the best. Equal scores
+// rank by arrival, the earlier first.
+struct Placement {
+    StoredResult result;
+    std::int64_t rank = 0;
+    std::int64_t total = 0;
+    bool added = false; // false when the same level, score and name were there already
+};
+
+// A store that cannot answer; the request gets a plain "try later" page.
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class Store {
+  public:
+    virtual ~Store() = default;
+
+    // Records the result unless the same (level, score, name) is stored; either way
+    // returns the stored one with its place.
+    virtual Placement Record(const Submission& submission, std::int64_t arrivedMs) = 0;
+    // The level's results best first, from the 0-based offset.
+    [[nodiscard]] virtual std::vector<StoredResult> Best(int level, std::int64_t offset,
+                                                         int limit) = 0;
+    [[nodiscard]] virtual std::int64_t Count(int level) = 0;
+    // A cheap round trip to the database, for a load balancer.
+    [[nodiscard]] virtual bool Healthy() = 0;
+};
+
+// "sqlite:PATH" or "postgresql://..." (also "postgres://..."); throws StoreError
+// when the address is of neither kind or the store cannot be opened.
+[[nodiscard]] std::unique_ptr<Store> OpenStore(const std::string& database);
+
+} // namespace hexhive::results

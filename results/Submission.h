@@ -1,0 +1,39 @@
+#pragma once
+// A result as the game publishes it, read and checked field by field.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace hexhive::results {
+
+inline constexpr int kLevels = 3;
+inline constexpr std::size_t kMaxNameCharacters = 64;
+
+// A checked result: level 1 to 3, a score within 0..2^31-1, the name in UTF-8.
+struct Submission {
+    int level = 1;
+    std::int64_t score = 0;
+    std::string name;
+
+    bool operator==(const Submission&) const = default;
+};
+
+// Why a published result was refused, in words fit to show the player.
+struct Refusal {
+    std::string reason;
+};
+
+// Reads the decoded text "score TAB level TAB name TAB product TAB exe".
+[[nodiscard]] std::variant<Submission, Refusal> ParsePayload(std::string_view payload,
+                                                             std::string_view productCode);
+
+// Decodes the digits of the address's `e` and reads the payload.
+[[nodiscard]] std::variant<Submission, Refusal> ReadPublished(std::string_view digits,
+                                                              std::string_view productCode);
+
+// "Novice", "Expert" or "Master" for levels 1 to 3.
+[[nodiscard]] std::string_view LevelName(int level);
+
+} // namespace hexhive::results

@@ -1,0 +1,42 @@
+-- wrk script: every request publishes a new, distinct result, encoded as the
+-- game encodes it. Arguments: mask, starting value, product code.
+local mask, start, code = 0, 0, "xxx"
+local counter = 0
+local threads = 0
+
+function setup(thread)
+  threads = threads + 1
+  thread:set("tid", threads)
+end
+
+function init(args)
+  mask = tonumber(args[1])
+  start = tonumber(args[2])
+  code = args[3]
+end
+
+local function crypto(s)
+  local s1, s2 = 0, 0
+  for i = 1, #s do
+    local c = s:byte(i)
+    s1 = (s1 + c) % 256
+    s2 = (s2 + bit.bxor(c, mask)) % 256
+  end
+  local out = {}
+  local previous = start
+  local function put(c)
+    out[#out + 1] = string.format("%03d", bit.bxor(c, previous))
+    previous = c
+  end
+  put(s1)
+  put(s2)
+  for i = 1, #s do put(s:byte(i)) end
+  return table.concat(out)
+end
+
+function request()
+  counter = counter + 1
+  local payload = string.format("%d\t%d\tload %d-%d\t%s\texe",
+    (counter * 7919) % 100000, counter % 3 + 1, tid, counter, code)
+  return wrk.format("GET", "/cgi-bin/gameres.pl?e=" .. crypto(payload))
+end

@@ -1,0 +1,172 @@
+// One table of cases run against both stores: SQLite in a scratch file and a real
+// PostgreSQL server that the test command started (see with_postgres.sh).
+#include "results/PostgresStore.h"
+#include "results/SqliteStore.h"
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+namespace hexhive::results {
+namespace {
+
+class StoreTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == "sqlite") {
+            std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::replace(name.begin(), name.end(), '/', '_');
+            file_ = std::filesystem::temp_directory_path() /
+                    ("hexhive_results_" + std::to_string(::getpid()) + "_" + name + ".sqlite");
+            RemoveFiles();
+            store_ = Open();
+            return;
+        }
+        const char* conninfo = std::getenv("HEXHIVE_TEST_POSTGRES");
+        if (conninfo == nullptr || *conninfo == '\0') {
+            GTEST_SKIP() << "PostgreSQL half skipped: no server was started for this run "
+                            "(see with_postgres.sh)";
+        }
+        conninfo_ = conninfo;
+        PGconn* db = PQconnectdb(conninfo);
+        ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
+        PQclear(PQexec(db, "SET client_min_messages TO warning; DROP TABLE IF EXISTS results"));
+        PQfinish(db);
+        store_ = Open();
+    }
+    void TearDown() override {
+        store_.reset();
+        RemoveFiles();
+    }
+    [[nodiscard]] std::unique_ptr<Store> Open() const {
+        if (GetParam() == "sqlite") {
+            return std::make_unique<SqliteStore>(file_);
+        }
+        return std::make_unique<PostgresStore>(conninfo_);
+    }
+    void RemoveFiles() const {
+        if (file_.empty()) {
+            return;
+        }
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(file_.string() + suffix);
+        }
+    }
+    [[nodiscard]] std::vector<std::string> Names(int level) const {
+        std::vector<std::string> names;
+        for (const StoredResult& row : store_->Best(level, 0, 100)) {
+            names.push_back(row.name);
+        }
+        return names;
+    }
+
+    std::filesystem::path file_;
+    std::string conninfo_;
+    std::unique_ptr<Store> store_;
+};
+
+TEST_P(StoreTest, RecordsRanksAndListsBestFirst) {
+    struct Step {
+        Submission submission;
+        std::int64_t at;
+        std::int64_t rank;
+        std::int64_t total;
+        bool added;
+    };
+    const Step steps[] = {
+        {{2, 500, "Ann"}, 1000, 1, 1, true},
+        {{2, 900, "Bo"}, 2000, 1, 2, true},
+        {{2, 700, "Cy"}, 3000, 2, 3, true},
+        {{2, 500, "Ann"}, 4000, 3, 3, false}, // the same result again: nothing new
+        {{2, 500, "Di"}, 5000, 4, 4, true},   // an equal score ranks after the earlier
+        {{1, 500, "Ann"}, 6000, 1, 1, true},  // another level is another table
+        {{2, 0, ""}, 7000, 5, 5, true},       // an empty name stands with its score
+        {{2, 2147483647, "Robert'); DROP TABLE results;--"}, 8000, 1, 6, true},
+        {{2, 100, "Zo\xC3\xAB \"&<script>"}, 9000, 6, 7, true},
+    };
+    for (const Step& step : steps) {
+        const Placement placement = store_->Record(step.submission, step.at);
+        SCOPED_TRACE(step.submission.name + " at " + std::to_string(step.at));
+        EXPECT_EQ(placement.added, step.added);
+        EXPECT_EQ(placement.rank, step.rank);
+        EXPECT_EQ(placement.total, step.total);
+        EXPECT_EQ(placement.result.name, step.submission.name);
+        EXPECT_EQ(placement.result.arrivedMs, step.added ? step.at : 1000); // first arrival kept
+    }
+    EXPECT_EQ(Names(2), (std::vector<std::string>{"Robert'); DROP TABLE results;--", "Bo", "Cy",
+                                                  "Ann", "Di", "Zo\xC3\xAB \"&<script>", ""}));
+    EXPECT_EQ(store_->Count(2), 7);
+    EXPECT_EQ(store_->Count(1), 1);
+    EXPECT_EQ(store_->Count(3), 0);
+    EXPECT_TRUE(store_->Best(3, 0, 50).empty());
+
+    const auto page = store_->Best(2, 3, 2);
+    ASSERT_EQ(page.size(), 2U);
+    EXPECT_EQ(page[0].name, "Ann");
+    EXPECT_EQ(page[0].score, 500);
+    EXPECT_EQ(page[0].level, 2);
+    EXPECT_EQ(page[1].name, "Di");
+    EXPECT_TRUE(store_->Best(2, 7, 50).empty());
+    EXPECT_TRUE(store_->Healthy());
+
+    // Everything is still there for the next process.
+    store_ = Open();
+    EXPECT_EQ(store_->Count(2), 7);
+    EXPECT_EQ(store_->Best(2, 0, 1)[0].score, 2147483647);
+}
+
+TEST_P(StoreTest, ManyThreadsPublishingAtOnceLoseNothingAndDuplicateNothing) {
+    constexpr int kThreads = 8;
+    constexpr int kEach = 60;
+    std::atomic<int> failures{0};
+    std::atomic<int> added{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                // Every thread also publishes results the others publish.
+                const bool shared = i % 3 == 0;
+                const Submission submission{1 + i % 3, i,
+                                            shared ? "shared" : "t" + std::to_string(t)};
+                try {
+                    const Placement placement = store_->Record(submission, 1000 + i);
+                    added += placement.added ? 1 : 0;
+                    if (placement.rank < 1 || placement.rank > placement.total) {
+                        ++failures;
+                    }
+                    (void)store_->Best(submission.level, 0, 50);
+                } catch (const StoreError& e) {
+                    ADD_FAILURE() << e.what();
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+    const int distinct = kThreads * (kEach - kEach / 3) + kEach / 3;
+    EXPECT_EQ(added, distinct);
+    EXPECT_EQ(store_->Count(1) + store_->Count(2) + store_->Count(3), distinct);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothStores, StoreTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                             return param.param;
+                         });
+
+TEST(OpenStore, ChoosesByTheAddressAndRefusesOthers) {
+    EXPECT_THROW((void)OpenStore("mysql://x"), StoreError);
+    EXPECT_THROW((void)OpenStore("sqlite:"), StoreError);
+    EXPECT_THROW((void)OpenStore("sqlite:/nonexistent-folder/x.sqlite"), StoreError);
+    EXPECT_THROW((void)OpenStore("postgresql://nobody@/none?host=/nonexistent-folder"), StoreError);
+}
+
+} // namespace
+} // namespace hexhive::results

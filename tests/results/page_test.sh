@@ -1,0 +1,79 @@
+#!/bin/sh
+# The level page in a real browser: headless Chromium loads a page of a few
+# dozen results whose names hold markup, ampersands, quotes and accented
+# letters, and the DOM it builds is checked; screenshots at desktop and phone
+# width are left in the build folder to be looked at.
+set -u
+server=$1 encode=$2 shots=$3
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+work=$(mktemp -d)
+server_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+command -v chromium >/dev/null || { echo "SKIP: chromium is not installed"; exit 77; }
+
+"$server" --listen 127.0.0.1:0 --database "sqlite:$work/page.sqlite" --quiet 2>"$work/server.log" &
+server_pid=$!
+port=""
+for _ in $(seq 100); do
+  port=$(sed -n 's|.*serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/server.log")
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || { echo "the server did not start"; cat "$work/server.log"; exit 1; }
+base="http://127.0.0.1:$port"
+
+publish() { # score level name-bytes
+  curl -s -o "$work/published.html" -w '%{http_code}' "$base/cgi-bin/gameres.pl?e=$("$encode" "$1" "$2" "$3")"
+}
+i=0
+while [ $i -lt 24 ]; do
+  publish $((5000 - i * 97)) 2 "Player $i" >/dev/null
+  i=$((i + 1))
+done
+# Names as the game sends them: Windows-1252 bytes (\353 is e with diaeresis).
+publish 4100 2 '<script>document.title="owned"</script>' >/dev/null
+publish 3050 2 'Tom & Jerry' >/dev/null
+publish 2950 2 "\"Quoted\" 'single'" >/dev/null
+publish 2500 2 "$(printf 'Zo\353 \305ngstr\366m \200')" >/dev/null
+[ "$(publish 3333 2 "$(printf 'Ren\351e <b>bold</b>')")" = 200 ] || fail "publishing answered no page"
+
+browser() { # extra arguments...
+  timeout 60 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$work/profile" "$@" 2>>"$work/chromium.log"
+}
+dom=$(browser --dump-dom "$base/level/2")
+expect_in_dom() { # description text
+  printf '%s' "$dom" | grep -qF -- "$2" || fail "$1: '$2' not in the DOM"
+}
+expect_in_dom "markup in a name is text" '&lt;script&gt;document.title="owned"&lt;/script&gt;'
+expect_in_dom "ampersand" 'Tom &amp; Jerry'
+expect_in_dom "quotes" "\"Quoted\" 'single'"
+expect_in_dom "accented letters and the euro sign" 'Zoë Ångström €'
+expect_in_dom "the level" 'Expert'
+expect_in_dom "thousands separators" '4,100'
+printf '%s' "$dom" | grep -q '<script' && fail "a script element reached the DOM"
+printf '%s' "$dom" | grep -q '<title>owned' && fail "a name changed the title"
+[ "$(printf '%s' "$dom" | grep -o '<tr' | wc -l)" -eq 30 ] || fail "expected 29 rows and a heading"
+
+# The page the player lands on after Publish: the rank and the highlighted row.
+mine="$base/cgi-bin/gameres.pl?e=$("$encode" 3333 2 "$(printf 'Ren\351e <b>bold</b>')")"
+dom=$(browser --dump-dom "$mine")
+expect_in_dom "the rank sentence" 'Your result is number 20 of 29 at level Expert'
+expect_in_dom "the highlighted row" '<tr class="mine" id="mine"><td class="rank">20</td><td class="name">Renée &lt;b&gt;bold&lt;/b&gt;</td>'
+
+mkdir -p "$shots"
+browser --screenshot="$shots/results-page-desktop.png" --window-size=1100,1300 "$mine" >/dev/null
+browser --screenshot="$shots/results-page-phone.png" --window-size=390,844 "$base/level/2" >/dev/null
+for shot in desktop phone; do
+  [ -s "$shots/results-page-$shot.png" ] || fail "no $shot screenshot"
+done
+[ "$failures" -eq 0 ] && echo "the level page reads right in Chromium; screenshots in $shots"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,52 @@
+#!/bin/sh
+# Runs a command beside a PostgreSQL server of its own: a scratch cluster owned
+# by an unprivileged user, reached only through a Unix socket in the scratch
+# folder, so parallel runs never meet. The command finds the connection string
+# in HEXHIVE_TEST_POSTGRES. Where no server can be started the command runs
+# without it and the reason is said plainly.
+set -u
+[ $# -ge 1 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
+
+
+bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then
+  echo "PostgreSQL NOT STARTED, its half of the tests is skipped: initdb not found (Debian package postgresql)"
+  exec "$@"
+fi
+
+scratch=$(mktemp -d /tmp/hexhive-pg.XXXXXX)
+as=""
+if [ "$(id -u)" -eq 0 ]; then
+  # The server refuses to run as root.
+  chown nobody "$scratch"
+  as="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
+fi
+chmod 700 "$scratch"
+pgctl() { $as "$bindir/pg_ctl" -D "$scratch/data" "$@"; }
+cleanup() {
+  pgctl stop -m immediate >/dev/null 2>&1
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+if ! $as "$bindir/initdb" -D "$scratch/data" -U hexhive --auth=trust -E UTF8 --locale=C \
+       >"$scratch/initdb.log" 2>&1; then
+  echo "PostgreSQL NOT STARTED, its half of the tests is skipped: initdb failed:"
+  cat "$scratch/initdb.log"
+  unset HEXHIVE_TEST_POSTGRES
+  "$@"; exit $?
+fi
+if ! pgctl -w -t 60 -l "$scratch/server.log" \
+       -o "-c listen_addresses='' -c unix_socket_directories=$scratch -c port=5432 -c fsync=off -c max_connections=200" \
+       start >/dev/null 2>&1; then
+  echo "PostgreSQL NOT STARTED, its half of the tests is skipped: the server did not start:"
+  cat "$scratch/server.log"
+  unset HEXHIVE_TEST_POSTGRES
+  "$@"; exit $?
+fi
+"$bindir/createdb" -h "$scratch" -p 5432 -U hexhive hexhive || {
+  echo "createdb failed"; exit 1; }
+export HEXHIVE_TEST_POSTGRES="postgresql://hexhive@/hexhive?host=$scratch&port=5432"
+echo "PostgreSQL $("$bindir/postgres" --version | awk '{print $3}') started in $scratch"
+"$@"
