@@ -1,5 +1,5 @@
 # The two commands of the README, and the longer runs that are not part of them.
-#   make run    install what is missing, build, start the game
+#   make run    install what the game needs, build only the game, start it
 #   make test   install what is missing, build, run every test, plainly and
 #               under AddressSanitizer + UndefinedBehaviorSanitizer
 #   make bench  benchmarks (release build)
@@ -11,17 +11,29 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build bench fuzz soak perf clean format
+.PHONY: run game test deps deps-run build bench fuzz soak perf clean format
+
+deps-run:
+	@./scripts/install-deps.sh run
 
 deps:
-	@./scripts/install-deps.sh
+	@./scripts/install-deps.sh test
+
+# The game alone, in a folder of its own: no tests, benchmarks or tools.
+game: deps-run
+	@echo "Configuring the game in build-game/"
+	@cmake -S . -B build-game -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE=Release \
+	  -DHEXHIVE_TESTS=OFF $(CMAKE_FLAGS)
+	@echo "Building the game (a few minutes the first time)"
+	@cmake --build build-game -j $(JOBS) --target hexhive
+
+run: game
+	@echo "Starting HexHive"
+	@./scripts/run-game.sh build-game
 
 build: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build build -j $(JOBS)
-
-run: build
-	@./scripts/run-game.sh build
 
 test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -50,7 +62,7 @@ perf: deps
 	./scripts/perf.sh build-bench
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-game build-asan build-bench build-fuzz
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
