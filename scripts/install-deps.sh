@@ -11,7 +11,8 @@ group=${1:-test}
 
 run_packages="
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev qt6-multimedia-dev libxcb1-dev libxkbcommon-dev
+  qt6-base-dev qt6-svg-dev qt6-multimedia-dev libxcb1-dev libxcb-shape0-dev
+  libxkbcommon-dev
   fonts-liberation2
 "
 test_packages="
