@@ -2,6 +2,7 @@
 #   make run    install what the game needs, build only the game, start it
 #   make test   install what is missing, build, run every test, plainly and
 #               under AddressSanitizer + UndefinedBehaviorSanitizer
+#   make deb    a Debian package of the game in build-deb/, checked with lintian
 #   make bench  benchmarks (release build)
 #   make fuzz   every fuzz target for FUZZ_SECONDS seconds each (default 60)
 #   make soak   long self-play run of the rules
@@ -11,7 +12,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: run game test deps deps-run build bench fuzz soak perf clean format
+.PHONY: run game test deps deps-run build deb bench fuzz soak perf clean format
 
 deps-run:
 	@./scripts/install-deps.sh run
@@ -41,6 +42,15 @@ test: build
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
+# Only what the package holds is built; installing must not build everything else.
+deb: deps
+	cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXHIVE_TESTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DHEXHIVE_INSTALL_GAMEDIR=games \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS)
+	cmake --build build-deb -j $(JOBS) --target hexhive hexhive-scores hexhive_package_docs
+	cd build-deb && cpack -G DEB
+	lintian --fail-on error build-deb/hexhive_*.deb
+
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXHIVE_BENCH=ON -DHEXHIVE_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
@@ -62,7 +72,7 @@ perf: deps
 	./scripts/perf.sh build-bench
 
 clean:
-	rm -rf build build-game build-asan build-bench build-fuzz
+	rm -rf build build-game build-deb build-asan build-bench build-fuzz
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

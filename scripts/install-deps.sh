@@ -17,7 +17,7 @@ run_packages="
 "
 test_packages="
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  desktop-file-utils lintian
+  desktop-file-utils libglib2.0-bin lintian
   xvfb xdotool x11-utils x11-xserver-utils openbox pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
 "

@@ -7,7 +7,7 @@
 set -u
 game=$(readlink -f "$1")
 probe=$(readlink -f "$2")
-entry=$(dirname "$(readlink -f "$0")")/../../assets/desktop/io.github.hexhive.HexHive.desktop
+entry=$(dirname "$(readlink -f "$0")")/../../assets/desktop/io.github.hexhive.HexHive.desktop.in
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 expect() { # description expected actual
