@@ -1,7 +1,8 @@
 # The two commands of the README, and the longer runs that are not part of them.
-#   make run    install what is missing, build, start the game
+#   make run    install what the game needs, build only the game, start it
 #   make test   install what is missing, build, run every test, plainly and
 #               under AddressSanitizer + UndefinedBehaviorSanitizer
+#   make deb    a Debian package of the game in build-deb/, checked with lintian
 #   make bench  benchmarks (release build)
 #   make fuzz   every fuzz target for FUZZ_SECONDS seconds each (default 60)
 #   make soak   long self-play run of the rules
@@ -14,19 +15,29 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build bench fuzz soak perf results load clean format
+.PHONY: run game test deps deps-run build deb bench fuzz soak perf results load clean format
+
+deps-run:
+	@./scripts/install-deps.sh run
 
 deps:
-	@./scripts/install-deps.sh
+	@./scripts/install-deps.sh test
+
+# The game alone, in a folder of its own: no tests, benchmarks or tools.
+game: deps-run
+	@echo "Configuring the game in build-game/"
+	@cmake -S . -B build-game -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE=Release \
+	  -DHEXHIVE_TESTS=OFF -DHEXHIVE_RESULTS=OFF $(CMAKE_FLAGS)
+	@echo "Building the game (a few minutes the first time)"
+	@cmake --build build-game -j $(JOBS) --target hexhive
+
+run: game
+	@echo "Starting HexHive"
+	@./scripts/run-game.sh build-game
 
 build: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build build -j $(JOBS) $(BUILD_TARGETS)
-
-# Playing needs the game only, not the results server.
-run: BUILD_TARGETS = --target hexhive
-run: build
-	@./scripts/run-game.sh build
 
 test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -35,6 +46,15 @@ test: build
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHEXHIVE_SANITIZE=ON -DHEXHIVE_RESULTS_HOST=http://127.0.0.1:8080 $(CMAKE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+# Only what the package holds is built; installing must not build everything else.
+deb: deps
+	cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXHIVE_TESTS=OFF -DHEXHIVE_RESULTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DHEXHIVE_INSTALL_GAMEDIR=games \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS)
+	cmake --build build-deb -j $(JOBS) --target hexhive hexhive-scores hexhive_package_docs
+	cd build-deb && cpack -G DEB
+	lintian --fail-on error build-deb/hexhive_*.deb
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXHIVE_BENCH=ON -DHEXHIVE_TESTS=OFF $(CMAKE_FLAGS)
@@ -67,7 +87,7 @@ load: deps
 	./scripts/load-results.sh build-bench
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-game build-deb build-asan build-bench build-fuzz
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -4,11 +4,16 @@
 #include "host/TForm1.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // The name gives the window class "hexhive", which the desktop entry names,
+    // so that task bars group the window with its launcher and show its icon.
     QApplication::setApplicationName("hexhive");
     QApplication::setApplicationDisplayName("HexHive");
+    QApplication::setDesktopFileName("io.github.hexhive.HexHive");
+    QApplication::setWindowIcon(QIcon(":/icon/io.github.hexhive.HexHive.svg"));
     return hexhive::RunMainWindow([] { return std::make_unique<hexhive::TForm1>(); },
                                   hexhive::ShowStartupError);
 }

@@ -8,3 +8,8 @@ endif()
 if(HEXHIVE_FILE_KEY MATCHES "[\"\\\\]")
   message(FATAL_ERROR "HEXHIVE_FILE_KEY must not hold a quote or a backslash")
 endif()
+
+# Debian keeps games and their tools in /usr/games; elsewhere they are ordinary programs.
+include(GNUInstallDirs)
+set(HEXHIVE_INSTALL_GAMEDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
+    "Folder under the prefix for the game and its tools (games for a Debian package)")

@@ -1,5 +1,6 @@
 #include "host/HexagonShape.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hexhive {
@@ -20,6 +21,11 @@ int HexagonWidth(int screenHeight, bool small) {
         width = static_cast<int>(width * kSmallFactor);
     }
     return width;
+}
+
+int HexagonWidthOnScreen(int screenWidth, int screenHeight, bool small) {
+    const int large = std::min(HexagonWidth(screenHeight, false), std::max(screenWidth, 0));
+    return small ? static_cast<int>(large * kSmallFactor) : large;
 }
 
 int HexagonHeight(int clientWidth) {

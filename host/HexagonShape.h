@@ -15,6 +15,10 @@ struct PixelPoint {
 
 // Width of the client area: the hexagon's height is 20/21 of the screen's.
 [[nodiscard]] int HexagonWidth(int screenHeight, bool small);
+// The same, narrowed on a screen too narrow for that hexagon (a portrait
+// screen) to the largest hexagon that fits its width. Landscape screens get
+// exactly HexagonWidth.
+[[nodiscard]] int HexagonWidthOnScreen(int screenWidth, int screenHeight, bool small);
 // Height for a client width as the window reports it back: sqrt(3) * (width / 2), rounded.
 [[nodiscard]] int HexagonHeight(int clientWidth);
 

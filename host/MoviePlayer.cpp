@@ -1,7 +1,10 @@
 #include "host/MoviePlayer.h"
 
 #include "host/EightBitText.h"
+#include "screens/Form.h"
+#include "screens/art/BoardArt.h"
 
+#include <QCursor>
 #include <QDate>
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -93,6 +96,32 @@ void MoviePlayer::SetTransparentOutside(const QPolygon& outline) {
     update();
 }
 
+void MoviePlayer::FollowPointer() {
+    const QPoint local = mapFromGlobal(QCursor::pos());
+    const QWidget* top = window();
+    const QRegion outline = top->mask();
+    const bool over = isVisible() && rect().contains(local) &&
+                      (outline.isEmpty() || outline.contains(mapTo(top, local)));
+    if (over) {
+        WakeFrameClock();
+        scene_.MouseMove(ToStage(local));
+    } else {
+        scene_.MouseLeave();
+    }
+    SceneChanged();
+}
+
+QPolygonF MoviePlayer::PaintedOutline() const {
+    const Rect box = Form().Box();
+    return StagePainter::StageToTarget(rect()).map(
+        art::FlatHexagonIn(QRectF(box.left, box.top, box.width, box.height)));
+}
+
+void MoviePlayer::CancelPress() {
+    scene_.CancelPress();
+    SceneChanged();
+}
+
 void MoviePlayer::FrameStep() {
     scheduler_.RunDueFrames(clock_.elapsed());
     if (scheduler_.Asleep()) {
@@ -153,6 +182,18 @@ void MoviePlayer::mouseReleaseEvent(QMouseEvent* event) {
 void MoviePlayer::mouseMoveEvent(QMouseEvent* event) {
     WakeFrameClock();
     scene_.MouseMove(ToStage(event->position()));
+    SceneChanged();
+}
+
+void MoviePlayer::enterEvent(QEnterEvent* event) {
+    // A pointer that jumps in brings no move: hover where it entered.
+    WakeFrameClock();
+    scene_.MouseMove(ToStage(event->position()));
+    SceneChanged();
+}
+
+void MoviePlayer::leaveEvent(QEvent*) {
+    scene_.MouseLeave();
     SceneChanged();
 }
 

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QPolygon>
+#include <QPolygonF>
 #include <QTimer>
 #include <QWidget>
 
@@ -34,6 +35,13 @@ class MoviePlayer final : public QWidget {
     // Where the window system cannot shape windows, the corners outside this
     // polygon (widget coordinates) are painted transparent instead.
     void SetTransparentOutside(const QPolygon& outline);
+    // The window moved or changed under a pointer that may not have moved: hover
+    // whatever now lies under it, or nothing when it is no longer over the window.
+    void FollowPointer();
+    // The press under way moved the window: its release is no click.
+    void CancelPress();
+    // The outer edge of the painted frame, in widget coordinates.
+    [[nodiscard]] QPolygonF PaintedOutline() const;
 
     [[nodiscard]] const Scene& scene() const { return scene_; }
     [[nodiscard]] Scene& scene() { return scene_; }
@@ -47,6 +55,8 @@ class MoviePlayer final : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:

@@ -3,6 +3,7 @@
 #include "host/EightBitText.h"
 #include "host/HexagonShape.h"
 #include "host/MoviePlayer.h"
+#include "host/NativeShape.h"
 #include "host/PointerState.h"
 #include "scores/ScoreCommands.h"
 
@@ -63,7 +64,36 @@ void TForm1::FormCreate() {
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (QWindow* window = windowHandle(); window != nullptr && !followingScreens_) {
+        followingScreens_ = true;
+        connect(window, &QWindow::screenChanged, this, [this](QScreen* now) {
+            FollowScreen(now);
+            ScreenChanged();
+        });
+        FollowScreen(window->screen());
+    }
+    LayNativeOutline();
     FormShow();
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    SWF->FollowPointer();
+}
+
+void TForm1::FollowScreen(QScreen* now) {
+    disconnect(screenGeometry_);
+    if (now != nullptr) {
+        screenGeometry_ = connect(now, &QScreen::geometryChanged, this, &TForm1::ScreenChanged);
+    }
+}
+
+void TForm1::ScreenChanged() {
+    if (dragging_) {
+        reshapeAfterDrag_ = true;
+        return;
+    }
+    ShapeWindow(small_);
 }
 
 void TForm1::FormShow() {
@@ -136,8 +166,16 @@ void TForm1::CommandStartDrag(const std::string&) {
 }
 
 void TForm1::CommandEndDrag(const std::string&) {
+    EndDrag();
+}
+
+void TForm1::EndDrag() {
     dragging_ = false;
     TimerDrag->stop();
+    if (reshapeAfterDrag_) {
+        reshapeAfterDrag_ = false;
+        ShapeWindow(small_);
+    }
 }
 
 void TForm1::TimerDragTimer() {
@@ -145,13 +183,28 @@ void TForm1::TimerDragTimer() {
         return;
     }
     if (!IsLeftButtonDown()) {
-        TimerDrag->stop();
-        dragging_ = false;
+        EndDrag();
         return;
     }
+    const QPoint before = pos();
     // Two moves, as the window followed the pointer in steps: first across, then down.
     move(QCursor::pos().x() - dragOffset_.x(), y());
     move(x(), QCursor::pos().y() - dragOffset_.y());
+    if (pos() != before) {
+        // The press that grabbed the rim (perhaps on a top-bar button) is a drag
+        // now, so its release must not click the button it still lies over.
+        SWF->CancelPress();
+    }
+}
+
+void TForm1::LayNativeOutline() {
+    if (WindowSystemIsWayland()) {
+        return;
+    }
+    // The box of the hexagon: the right corner lies at twice d, so an odd
+    // width leaves the last column outside.
+    const QRectF box(0, 0, width() / 2 * 2, height());
+    SetNativeOutline(*this, SWF->PaintedOutline(), box);
 }
 
 void TForm1::ShapeWindow(bool small) {
@@ -160,7 +213,7 @@ void TForm1::ShapeWindow(bool small) {
     const int screenWidth = display->geometry().width();
 
     SWF->hide();
-    setFixedWidth(HexagonWidth(screenHeight, small));
+    setFixedWidth(HexagonWidthOnScreen(screenWidth, screenHeight, small));
     setFixedHeight(HexagonHeight(width()));
     const PixelPoint origin = CentredOrigin(screenWidth, screenHeight, width(), height());
     move(display->geometry().x() + origin.x, display->geometry().y() + origin.y);
@@ -175,6 +228,8 @@ void TForm1::ShapeWindow(bool small) {
         setMask(QRegion(outline, Qt::WindingFill));
     }
     SWF->show();
+    LayNativeOutline();
+    SWF->FollowPointer();
 }
 
 } // namespace hexhive

@@ -1,13 +1,16 @@
 #pragma once
-// The main window: borderless, clipped to a hexagon sized from the screen's
-// height, filled by the player widget. It carries out the game layer's
+// The main window: borderless, clipped to a hexagon sized from the screen,
+// filled by the player widget. It carries out the game layer's
 // commands and moves itself while its rim is dragged.
 
+#include <QMetaObject>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
 
 #include <string>
+
+class QScreen;
 
 namespace hexhive {
 
@@ -27,12 +30,18 @@ class TForm1 final : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     void FormCreate();
     void FormShow();
     void TimerDragTimer();
     void ShapeWindow(bool small);
+    // The outline as the X server cuts it, in device pixels along the painted rim.
+    void LayNativeOutline();
+    // Reshapes for the screen whenever it changes size, or the window moves to another.
+    void FollowScreen(QScreen* screen);
+    void ScreenChanged();
 
     // The command table's actions.
     void CommandExit(const std::string& args);
@@ -42,6 +51,7 @@ class TForm1 final : public QWidget {
     void CommandDown(const std::string& args);
     void CommandStartDrag(const std::string& args);
     void CommandEndDrag(const std::string& args);
+    void EndDrag();
 
     MoviePlayer* SWF = nullptr;
     QTimer* TimerDrag = nullptr;
@@ -51,6 +61,12 @@ class TForm1 final : public QWidget {
     bool small_ = false;
     bool dragging_ = false;
     QPoint dragOffset_;
+
+    bool followingScreens_ = false;
+    QMetaObject::Connection screenGeometry_;
+    // A screen change met during a drag waits for its end: the window is not
+    // pulled from under the pointer that holds it.
+    bool reshapeAfterDrag_ = false;
 };
 
 } // namespace hexhive

@@ -70,6 +70,10 @@ class ButtonTracker {
     // The button to act on: the one that took the press, when the release is over it.
     [[nodiscard]] std::optional<ButtonId> Release(std::span<const Button> buttons, Point stage);
     void Move(Point stage) { pointer_ = stage; }
+    // The pointer is over no button at all: it left the window.
+    void Leave() { pointer_.reset(); }
+    // The press became something else (a drag of the window): its release acts on nothing.
+    void CancelPress() { pressed_.reset(); }
 
     [[nodiscard]] ButtonVisual Visual(std::span<const Button> buttons, ButtonId id) const;
     [[nodiscard]] std::optional<ButtonId> Pressed() const { return pressed_; }

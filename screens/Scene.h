@@ -39,6 +39,10 @@ class Scene final : private BoardHost {
     void MousePress(Point stage);
     void MouseRelease(Point stage);
     void MouseMove(Point stage);
+    // The pointer left the stage, or the window moved from under it: no hover remains.
+    void MouseLeave();
+    // The press dragged the window: its release acts on no button.
+    void CancelPress();
 
     // The host's write of a text field by display path.
     SetVariableOutcome SetVariable(std::string_view path, std::string_view value);

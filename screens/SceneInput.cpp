@@ -61,6 +61,14 @@ void Scene::MouseMove(Point stage) {
     tracker_.Move(stage);
 }
 
+void Scene::MouseLeave() {
+    tracker_.Leave();
+}
+
+void Scene::CancelPress() {
+    tracker_.CancelPress();
+}
+
 void Scene::RunButton(ButtonId id) {
     switch (id) {
     case ButtonId::New:

@@ -1,23 +1,39 @@
 #!/bin/sh
-# Installs what HexHive needs to build, test, benchmark and fuzz, from
-# Debian's packages only. Does nothing when everything is already there.
+# Installs what HexHive needs from Debian's packages only, in groups:
+#   install-deps.sh run    what building and playing the game needs
+#   install-deps.sh test   that, plus what the tests, benchmarks, fuzzing and
+#                          packaging need (compilers, test libraries, a virtual
+#                          screen, a window manager, a sound server, lintian)
+# Does nothing when every package of the group is already there.
 set -eu
 
-packages="
+group=${1:-test}
+
+run_packages="
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev qt6-multimedia-dev libxcb1-dev
+  qt6-base-dev qt6-svg-dev qt6-multimedia-dev libxcb1-dev libxcb-shape0-dev
+  libxkbcommon-dev
+  fonts-liberation2
+"
+test_packages="
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  fonts-liberation2 desktop-file-utils
-  xvfb xdotool x11-utils openbox pulseaudio pulseaudio-utils
+  desktop-file-utils libglib2.0-bin lintian
+  xvfb xdotool x11-utils x11-xserver-utils openbox pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
 "
 
 # The results server that Publish talks to (results/): its HTTP library and the
 # two stores; a real PostgreSQL, Chromium, curl and wrk for its tests and load test.
-packages="$packages
+test_packages="$test_packages
   libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql
   chromium curl wrk
 "
+
+case $group in
+  run) packages=$run_packages ;;
+  test) packages="$run_packages $test_packages" ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=""
 for p in $packages; do
@@ -26,9 +42,12 @@ for p in $packages; do
   fi
 done
 
-[ -z "$missing" ] && exit 0
+if [ -z "$missing" ]; then
+  echo "Debian packages for '$group': all installed"
+  exit 0
+fi
 
-echo "Installing:$missing"
+echo "Installing Debian packages for '$group':$missing"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 export DEBIAN_FRONTEND=noninteractive

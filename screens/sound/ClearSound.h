@@ -1,6 +1,6 @@
 #pragma once
 // The clearing sound. Each Play starts one more copy, mixed over any copies still
-// sounding. Where there is no audio output the game stays silent.
+// sounding. Where there is no audio output the game stays silent and says so once.
 
 #include <array>
 #include <memory>
@@ -25,8 +25,12 @@ class ClearSound {
   private:
     static constexpr int kLoadWaitMs = 2000;
 
+    // The copies are made at the first start that finds an audio output.
+    bool MakeCopies();
+
     std::array<std::unique_ptr<QSoundEffect>, kCopies> copies_;
     int next_ = 0;
+    bool toldNoOutput_ = false;
 };
 
 } // namespace hexhive

@@ -70,11 +70,30 @@ TEST(HexagonShape, MatchesTheWorkedSizes) {
          207,
          137,
          {{{216, 0}, {649, 0}, {866, 375}, {649, 750}, {216, 750}, {0, 375}}}},
+        // Portrait: the hexagon of the height would be 2111 wide, so the width rules.
+        {1080,
+         1920,
+         false,
+         1080,
+         935,
+         540,
+         0,
+         492,
+         {{{270, 0}, {810, 0}, {1080, 467}, {810, 935}, {270, 935}, {0, 467}}}},
+        {1080,
+         1920,
+         true,
+         830,
+         719,
+         415,
+         125,
+         600,
+         {{{207, 0}, {622, 0}, {830, 359}, {622, 719}, {207, 719}, {0, 359}}}},
     };
     for (const WorkedSize& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.screenWidth << "x" << c.screenHeight << (c.small ? " small" : " large"));
-        const int width = HexagonWidth(c.screenHeight, c.small);
+        const int width = HexagonWidthOnScreen(c.screenWidth, c.screenHeight, c.small);
         const int height = HexagonHeight(width);
         EXPECT_EQ(width, c.clientWidth);
         EXPECT_EQ(height, c.clientHeight);
@@ -95,6 +114,25 @@ TEST(HexagonShape, EqualsTheClosedFormsForEveryScreenHeight) {
         ASSERT_EQ(large, w) << "height " << h;
         ASSERT_EQ(HexagonWidth(static_cast<int>(h), true), (10 * large - 1) / 13) << "height " << h;
     }
+}
+
+TEST(HexagonShape, EveryScreenShapeFitsAndLandscapeKeepsTheHeightRule) {
+    for (int h = 1; h <= 2400; h += 7) {
+        for (int w = 1; w <= 4000; w += 13) {
+            for (const bool small : {false, true}) {
+                const int width = HexagonWidthOnScreen(w, h, small);
+                ASSERT_LE(width, w) << w << "x" << h;
+                ASSERT_LE(HexagonHeight(width), h) << w << "x" << h;
+                if (w >= HexagonWidth(h, false)) {
+                    ASSERT_EQ(width, HexagonWidth(h, small)) << w << "x" << h;
+                }
+            }
+        }
+    }
+    // Only as narrow as the screen makes it: the width itself where it rules.
+    EXPECT_EQ(HexagonWidthOnScreen(1080, 1920, false), 1080);
+    EXPECT_EQ(HexagonWidthOnScreen(1500, 1920, false), 1500);
+    EXPECT_EQ(HexagonWidthOnScreen(1500, 1280, false), HexagonWidth(1280, false));
 }
 
 TEST(HexagonShape, SmallWidthOfAMultipleOfThirteenIsOneLess) {

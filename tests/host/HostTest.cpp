@@ -8,6 +8,7 @@
 #include "screens/Geometry.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -17,6 +18,19 @@
 
 namespace hexhive {
 namespace {
+
+QPointF FromStage(const MoviePlayer& player, Point stage) {
+    return StagePainter::StageToTarget(player.rect()).map(QPointF(stage.x, stage.y));
+}
+
+// The pointer put at a stage point of the player, as the window system would.
+void PointAt(MoviePlayer& player, Point stage) {
+    const QPointF at = FromStage(player, stage);
+    QCursor::setPos(player.mapToGlobal(at.toPoint()));
+    QMouseEvent move(QEvent::MouseMove, at, player.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&player, &move);
+}
 
 void ClickStage(MoviePlayer& player, Point stage) {
     const QPointF at = StagePainter::StageToTarget(player.rect()).map(QPointF(stage.x, stage.y));
@@ -82,6 +96,22 @@ TEST_F(Host, SmallTogglesTheSizeAndCentresTheWindow) {
     form_->move(5, 5);
     Command("small", "ignored");
     EXPECT_EQ(form_->geometry(), QRect(70, 15, 659, 570));
+}
+
+TEST_F(Host, HoverEndsWhenThePointerLeavesOrTheWindowMovesAway) {
+    MoviePlayer& player = *form_->Player();
+    const Point size{446.05, 17.35};
+    PointAt(player, size);
+    ASSERT_EQ(player.scene().ButtonState(ButtonId::Size), ButtonVisual::Over);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&player, &leave);
+    EXPECT_EQ(player.scene().ButtonState(ButtonId::Size), ButtonVisual::Up);
+
+    PointAt(player, size);
+    Command("small"); // the window shrinks and moves away from the still pointer
+    EXPECT_EQ(player.scene().ButtonState(ButtonId::Size), ButtonVisual::Up);
+    Command("small"); // and comes back under it
+    EXPECT_EQ(player.scene().ButtonState(ButtonId::Size), ButtonVisual::Over);
 }
 
 TEST_F(Host, DragCommandsSetAndClearTheDragFlag) {

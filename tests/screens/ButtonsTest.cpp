@@ -51,5 +51,24 @@ TEST(ButtonTracker, UpOverDownStates) {
     EXPECT_EQ(tracker.Visual(buttons, ButtonId::Options), ButtonVisual::Up);
 }
 
+TEST(ButtonTracker, LeavingEndsTheHoverAndACancelledPressActsOnNothing) {
+    const auto buttons = TopBarButtons();
+    const Point size = CentreOf(ButtonId::Size);
+    ButtonTracker tracker;
+    tracker.Move(size);
+    ASSERT_EQ(tracker.Visual(buttons, ButtonId::Size), ButtonVisual::Over);
+    tracker.Leave();
+    EXPECT_EQ(tracker.Visual(buttons, ButtonId::Size), ButtonVisual::Up);
+
+    // A press that dragged the window: shown as hovered, not pressed, and its release is no click.
+    tracker.Press(buttons, size);
+    tracker.CancelPress();
+    EXPECT_EQ(tracker.Visual(buttons, ButtonId::Size), ButtonVisual::Over);
+    EXPECT_EQ(tracker.Release(buttons, size), std::nullopt);
+    // The next press is a click again.
+    tracker.Press(buttons, size);
+    EXPECT_EQ(tracker.Release(buttons, size), ButtonId::Size);
+}
+
 } // namespace
 } // namespace hexhive

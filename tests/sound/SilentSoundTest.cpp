@@ -1,5 +1,5 @@
-// With no sound server at all, playing the clearing sound neither hangs, crashes
-// nor shows anything: the game simply stays silent.
+// With no sound server at all, playing the clearing sound neither hangs nor
+// crashes, and the missing output is told at most once: the game stays silent.
 
 #include "screens/sound/ClearSound.h"
 
@@ -12,15 +12,29 @@
 namespace hexhive {
 namespace {
 
-TEST(SilentSoundTest, PlayingWithoutAudioOutputReturnsAtOnce) {
-    ClearSound sound;
-    QDeadlineTimer deadline(2000);
-    // More starts than the pool holds, so copies that claim to play for ever are reused.
-    for (int i = 0; i < 3 * ClearSound::kCopies; ++i) {
-        sound.Play();
-        QCoreApplication::processEvents();
+int noDeviceMessages = 0;
+
+void CountNoDeviceMessages(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.contains("No audio device detected")) {
+        ++noDeviceMessages;
     }
-    EXPECT_FALSE(deadline.hasExpired());
+}
+
+TEST(SilentSoundTest, PlayingWithoutAudioOutputReturnsAtOnceAndSaysSoOnce) {
+    noDeviceMessages = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(CountNoDeviceMessages);
+    {
+        ClearSound sound;
+        QDeadlineTimer deadline(2000);
+        // Several clearings, each more starts than the pool holds.
+        for (int i = 0; i < 3 * ClearSound::kCopies; ++i) {
+            sound.Play();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(deadline.hasExpired());
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_LE(noDeviceMessages, 1);
 }
 
 } // namespace
