@@ -33,7 +33,7 @@ struct Call {
 
 std::optional<Call> ParseCall(std::vector<std::string> args, std::string& problem) {
     Call call;
-    call.store.checksumReport = nullptr; // the cause goes to stderr below instead
+    call.store.checksumReport = nullptr; // the cause goes to stderr instead
     if (args.size() >= 2 && args[0] == "--key") {
         if (!KeyFromText(args[1], call.store.key)) {
             problem = "the key must be exactly eight bytes";
