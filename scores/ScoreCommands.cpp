@@ -1,9 +1,9 @@
 #include "scores/ScoreCommands.h"
 
+#include "channel/CommandChannel.h"
+
 namespace hexhive {
 namespace {
-
-constexpr int kRowsListed = 10;
 
 // Loads the store's file into a fresh table; a failed load leaves it empty.
 LoadResult Load(const ScoreStore& store, TScoresTable& table) {
@@ -67,14 +67,12 @@ void CommandGetScore(const ScoreStore& store, std::string_view levelLetter,
         if (!Matches(name, levelLetter)) {
             return true;
         }
-        if (++row > kRowsListed) {
+        if (++row > channel::kTableRows) {
             return false;
         }
-        const std::string prefix = "HexBoard.wndScoreTableUp.";
-        const std::string n = std::to_string(row);
-        setVariable(prefix + "stDate" + n, date);
-        setVariable(prefix + "stName" + n, ShownName(name));
-        setVariable(prefix + "stScore" + n, std::to_string(score));
+        setVariable(channel::TableFieldPath(channel::kRowDate, row), date);
+        setVariable(channel::TableFieldPath(channel::kRowName, row), ShownName(name));
+        setVariable(channel::TableFieldPath(channel::kRowScore, row), std::to_string(score));
         return true;
     });
 }
@@ -87,18 +85,18 @@ void CommandNames(const ScoreStore& store, std::string_view levelLetter,
         if (!Matches(name, levelLetter)) {
             return true;
         }
-        setVariable("HexBoard.wndScoreSaveUp.stName", ShownName(name));
+        setVariable(channel::NameFieldPath(), ShownName(name));
         return false;
     });
 }
 
 bool RunScoreCommand(const ScoreStore& store, std::string_view name, std::string_view argument,
                      const SetVariableFn& setVariable) {
-    if (name == "score") {
+    if (name == channel::kScore) {
         CommandScore(store, argument);
-    } else if (name == "getscore") {
+    } else if (name == channel::kGetScore) {
         CommandGetScore(store, argument, setVariable);
-    } else if (name == "names") {
+    } else if (name == channel::kNames) {
         CommandNames(store, argument, setVariable);
     } else {
         return false;
