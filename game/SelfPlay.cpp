@@ -1,4 +1,5 @@
 #include "game/SelfPlay.h"
+#include "game/At.h"
 
 #include "game/HexBoard.h"
 
@@ -90,13 +91,13 @@ class Player {
         int n = 0;
         for (int k = 0; k < NumCells; ++k) {
             if (board_.cell(k).isBall == wantBall) {
-                found[static_cast<std::size_t>(n++)] = k;
+                At(found, n++) = k;
             }
         }
         if (n == 0) {
             return kNoCell;
         }
-        return found[static_cast<std::size_t>(Below(n))];
+        return At(found, Below(n));
     }
 
     [[nodiscard]] int Below(int bound) {

@@ -53,7 +53,7 @@ class ClearSoundTest : public ::testing::Test {
         }
         MonitorRecording recording(*server);
         Pump(300); // the sound has loaded and silence is on record before the clearing
-        EXPECT_GT(board.ClearLines(0), 0);
+        EXPECT_FALSE(board.ClearLines(0).empty());
         Pump(1200);
         const int peak = recording.StopAndPeak();
         EXPECT_GT(recording.SampleCount(), 22050) << "the recording is shorter than a second";
