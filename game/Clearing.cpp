@@ -159,7 +159,7 @@ void HexBoard::DelBalls(std::span<const int> DelK) {
     }
     vars_.totN += static_cast<int>(DelK.size());
     if (root_.opSound == 0) {
-        host_.PlayClearSound();
+        services_.PlayClearSound();
     }
 }
 

@@ -2,7 +2,7 @@
 
 namespace hexhive {
 
-HexBoard::HexBoard(RootState& root, BoardHost& host) : root_(root), host_(host) {
+HexBoard::HexBoard(RootState& root, BoardServices& services) : root_(root), services_(services) {
     const auto& near = NearTable();
     for (int k = 0; k < NumCells; ++k) {
         CellAt(k).Near = At(near, k);
@@ -56,7 +56,7 @@ void HexBoard::Tick() {
     if (vars_.AddNew && !vars_.Moving) {
         AddNewBalls();
         vars_.AddNew = false;
-        vars_.TimeLast = host_.NowMs();
+        vars_.TimeLast = services_.NowMs();
     }
     BoardCheck();
 }
@@ -75,8 +75,8 @@ void HexBoard::EndOfMove() {
 }
 
 void HexBoard::BoardCheck() {
-    const std::int64_t now = host_.NowMs();
-    if (now - vars_.TimeLast <= 1000 || vars_.Moving || host_.IsScoreSaveWindowOpen()) {
+    const std::int64_t now = services_.NowMs();
+    if (now - vars_.TimeLast <= 1000 || vars_.Moving || services_.IsScoreSaveWindowOpen()) {
         return;
     }
     const int count = CountBalls();
@@ -84,7 +84,7 @@ void HexBoard::BoardCheck() {
         AddNewBalls();
         AddToDisplayedScore(100);
     } else if (count == NumCells) {
-        host_.EndOfGame(ScoreValue(root_.stScore));
+        services_.EndOfGame(ScoreValue(root_.stScore));
     }
     vars_.TimeLast = now;
 }
@@ -114,7 +114,7 @@ void HexBoard::Init() {
     root_.stScore = std::to_string(0); // "0"; a literal here trips a false GCC 12 warning
     vars_.Moving = false;
     vars_.AddNew = false;
-    vars_.TimeLast = host_.NowMs();
+    vars_.TimeLast = services_.NowMs();
     AddNewBalls();
 }
 

@@ -6,7 +6,7 @@
 #include "game/At.h"
 #include "game/BallClip.h"
 #include "game/BoardGeometry.h"
-#include "game/BoardHost.h"
+#include "game/BoardServices.h"
 #include "game/Carrier.h"
 #include "game/RootState.h"
 
@@ -54,7 +54,7 @@ enum class PressOutcome {
 
 class HexBoard {
   public:
-    HexBoard(RootState& root, BoardHost& host);
+    HexBoard(RootState& root, BoardServices& services);
 
     // The one-time set-up of the board's first frame: starts the first game.
     // A second call does nothing.
@@ -126,7 +126,7 @@ class HexBoard {
     [[nodiscard]] int CountBalls() const;
 
     RootState& root_;
-    BoardHost& host_;
+    BoardServices& services_;
     std::array<Cell, NumCells> cells_{};
     BoardVars vars_;
     CarrierState carrier_;

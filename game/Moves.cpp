@@ -16,7 +16,7 @@ PressOutcome HexBoard::Press(Point p) {
     if (vars_.Checked == kNoCell && !c.isBall) {
         return PressOutcome::Ignored;
     }
-    if (host_.IsWindowOpen()) {
+    if (services_.IsWindowOpen()) {
         return PressOutcome::Ignored;
     }
     if (c.isBall) {

@@ -79,12 +79,12 @@ void HexBoard::AddNewBalls() {
             // A full board: the balls placed so far get their chance to clear.
             ClearPlaced(i);
             if (i == 0) {
-                host_.EndOfGame(ScoreValue(root_.stScore));
+                services_.EndOfGame(ScoreValue(root_.stScore));
             }
             return;
         }
-        const int color = host_.RandomBelow(vars_.NumColors) + 1;
-        const int k = At(vars_.FreeK, host_.RandomBelow(n));
+        const int color = services_.RandomBelow(vars_.NumColors) + 1;
+        const int k = At(vars_.FreeK, services_.RandomBelow(n));
         PlaceBall(k, color, false);
         vars_.BallsK.push_back(k);
         ++vars_.BallsOnBoard;

@@ -7,8 +7,8 @@
 #include "game/HexBoard.h"
 #include "game/RootState.h"
 #include "screens/Buttons.h"
-#include "screens/Form.h"
 #include "screens/SceneServices.h"
+#include "screens/WindowRim.h"
 #include "screens/windows/WindowLayer.h"
 
 #include <optional>
@@ -18,7 +18,7 @@
 
 namespace hexhive {
 
-class Scene final : private BoardHost, private WindowServices {
+class Scene final : private BoardServices, private WindowServices {
   public:
     explicit Scene(SceneServices services);
     Scene(const Scene&) = delete;
@@ -68,14 +68,14 @@ class Scene final : private BoardHost, private WindowServices {
     [[nodiscard]] const std::string& stLevel() const { return stLevel_; }
     [[nodiscard]] const HexBoard& Board() const { return board_; }
     [[nodiscard]] const WindowLayer& Windows() const { return windows_; }
-    [[nodiscard]] const Form& Frame() const { return form_; }
+    [[nodiscard]] const WindowRim& Rim() const { return rim_; }
     // The buttons that take presses now, topmost first.
     [[nodiscard]] std::vector<Button> ActiveButtons() const;
     [[nodiscard]] ButtonVisual ButtonState(ButtonId id) const;
     [[nodiscard]] bool initialized() const { return initialized_; }
 
   private:
-    // BoardHost
+    // BoardServices
     std::int64_t NowMs() override;
     int RandomBelow(int bound) override;
     [[nodiscard]] bool IsWindowOpen() const override { return windows_.AnyOpen(); }
@@ -114,7 +114,7 @@ class Scene final : private BoardHost, private WindowServices {
     SceneServices services_;
     RootState root_;
     std::string stLevel_ = "Level Novice";
-    Form form_;
+    WindowRim rim_;
     HexBoard board_;
     WindowLayer windows_;
     ButtonTracker tracker_;

@@ -17,7 +17,7 @@ ButtonVisual Scene::ButtonState(ButtonId id) const {
 }
 
 void Scene::MousePress(Point stage) {
-    if (form_.GrabsAt(stage)) {
+    if (rim_.GrabsAt(stage)) {
         Send(channel::kStartDrag);
     }
     // Every press is offered to the cells; the board refuses it while a window is open.

@@ -83,7 +83,7 @@ TEST_F(Clearing, TwoRowsCrossingAtTheMovedBallClearNineForEight) {
     const Result r = Clear(With(cells, '2', empty), 0);
     EXPECT_EQ(r.points, 8);
     EXPECT_EQ(r.removed, Sorted(cells));
-    EXPECT_EQ(host.sounds, 3); // each row, then the moved ball
+    EXPECT_EQ(services.sounds, 3); // each row, then the moved ball
     EXPECT_EQ(board.vars().BallsOnBoard, 0);
 }
 
@@ -110,7 +110,7 @@ TEST_F(Clearing, StarClearsButTriangleAndRowOfFourDoNot) {
     EXPECT_EQ(star.points, 2);
     EXPECT_EQ(star.removed, (std::vector<int>{0, 1, 3, 5}));
     EXPECT_EQ(Clear(Position({{0, '1'}, {1, '1'}, {2, '1'}}), 0).points, 0);
-    EXPECT_EQ(host.sounds, 2);
+    EXPECT_EQ(services.sounds, 2);
 }
 
 TEST_F(Clearing, EachOfTheTwentyFoursClearsAloneForTwo) {
@@ -189,7 +189,7 @@ TEST_F(Clearing, ScoreAddsToTheDisplayedScoreAndSoundFollowsTheOption) {
     root.opSound = 1;
     EXPECT_FALSE(board.ClearLines(0).empty());
     EXPECT_EQ(root.stScore, "14");
-    EXPECT_EQ(host.sounds, 0);
+    EXPECT_EQ(services.sounds, 0);
     EXPECT_TRUE(board.ClearLines(1).empty()); // already gone
     EXPECT_EQ(root.stScore, "14");
 }
