@@ -1,4 +1,5 @@
 #include "game/BallClip.h"
+#include "game/At.h"
 
 #include <array>
 
@@ -37,7 +38,7 @@ ClipStep BallClip::Advance() {
 int BallOpacity256(int frame) {
     constexpr std::array<int, 4> kFadeIn{77, 122, 167, 211};
     if (frame >= 1 && frame <= 4) {
-        return kFadeIn[static_cast<std::size_t>(frame - 1)];
+        return At(kFadeIn, frame - 1);
     }
     return 256;
 }
@@ -45,7 +46,7 @@ int BallOpacity256(int frame) {
 double BallDieScale(int frame) {
     constexpr std::array<double, 6> kShrink{1, 0.8017, 0.6035, 0.4052, 0.207, 0.0087};
     if (frame >= kFrameDie && frame <= kFrameEnd) {
-        return kShrink[static_cast<std::size_t>(frame - kFrameDie)];
+        return At(kShrink, frame - kFrameDie);
     }
     return 1;
 }

@@ -1,4 +1,5 @@
 #include "game/BoardGeometry.h"
+#include "game/At.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -43,11 +44,10 @@ std::array<Axial, NumCells> BuildAxial() {
     for (int r = 1; r <= kRings; ++r) {
         for (int s = 0; s < kDirections; ++s) {
             for (int t = 0; t < r; ++t) {
-                const Axial out = kAxialSteps[static_cast<std::size_t>(s)];
-                const Axial side = kAxialSteps[static_cast<std::size_t>((s + 2) % kDirections)];
+                const Axial out = At(kAxialSteps, s);
+                const Axial side = At(kAxialSteps, (s + 2) % kDirections);
                 const int number = 3 * r * (r - 1) + 1 + r * s + t;
-                cells[static_cast<std::size_t>(number)] = {r * out.q + t * side.q,
-                                                           r * out.r + t * side.r};
+                At(cells, number) = {r * out.q + t * side.q, r * out.r + t * side.r};
             }
         }
     }
@@ -68,18 +68,18 @@ std::array<NearList, NumCells> BuildNear() {
     std::array<NearList, NumCells> near{};
     for (int k = 0; k < NumCells; ++k) {
         for (int d = 0; d < kDirections; ++d) {
-            const Axial from = axial[static_cast<std::size_t>(k)];
-            const Axial step = kAxialSteps[static_cast<std::size_t>(d)];
+            const Axial from = At(axial, k);
+            const Axial step = At(kAxialSteps, d);
             const Axial to{from.q + step.q, from.r + step.r};
             int found = kNoCell;
             for (int j = 0; j < NumCells && HexDistance(to) <= kRings; ++j) {
-                const Axial c = axial[static_cast<std::size_t>(j)];
+                const Axial c = At(axial, j);
                 if (c.q == to.q && c.r == to.r) {
                     found = j;
                     break;
                 }
             }
-            near[static_cast<std::size_t>(k)][static_cast<std::size_t>(d)] = found;
+            At(At(near, k), d) = found;
         }
     }
     return near;
@@ -88,22 +88,22 @@ std::array<NearList, NumCells> BuildNear() {
 } // namespace
 
 Point DirectionStep(int direction) {
-    const Axial a = kAxialSteps[static_cast<std::size_t>(direction)];
+    const Axial a = At(kAxialSteps, direction);
     return {a.q * kRowStepX + a.r * (kRowStepX / 2), a.r * kRowStepY};
 }
 
 int RingOf(int cell) {
-    return HexDistance(AxialOfCells()[static_cast<std::size_t>(cell)]);
+    return HexDistance(At(AxialOfCells(), cell));
 }
 
 Point GridPoint(int cell) {
-    const Axial a = AxialOfCells()[static_cast<std::size_t>(cell)];
+    const Axial a = At(AxialOfCells(), cell);
     return {kGridOrigin.x + a.q * kRowStepX + a.r * (kRowStepX / 2),
             kGridOrigin.y + a.r * kRowStepY};
 }
 
 Point CellPosition(int cell) {
-    return kPositions[static_cast<std::size_t>(cell)];
+    return At(kPositions, cell);
 }
 
 const std::array<int, NumCells>& PlacementList() {

@@ -1,4 +1,5 @@
 #include "game/BoardText.h"
+#include "game/At.h"
 
 namespace hexhive {
 
@@ -18,7 +19,7 @@ bool IsValidBoardText(std::string_view text) {
 void LoadBoardText(HexBoard& board, std::string_view text) {
     board.ClearForPosition();
     for (int k = 0; k < NumCells; ++k) {
-        const char ch = text[static_cast<std::size_t>(k)];
+        const char ch = At(text, k);
         if (ch == 'x') {
             board.PlaceVanishingBall(k);
         } else if (ch != '.') {
@@ -32,9 +33,9 @@ std::string BoardText(const HexBoard& board) {
     for (int k = 0; k < NumCells; ++k) {
         const Cell& c = board.cell(k);
         if (c.isBall && c.Ball) {
-            text[static_cast<std::size_t>(k)] = static_cast<char>('0' + c.Ball->color);
+            At(text, k) = static_cast<char>('0' + c.Ball->color);
         } else if (c.Ball) {
-            text[static_cast<std::size_t>(k)] = 'x';
+            At(text, k) = 'x';
         }
     }
     return text;

@@ -4,21 +4,19 @@
 
 namespace hexhive {
 
-int TazelKindFor(int direction) {
-    switch (direction) {
-    case East:
-    case West:
-        return 1;
-    case NorthWest:
-    case NorthEast:
-        return 2;
-    default:
-        return 3;
+CarrierKind TazelKindFor(int direction) {
+    if (direction == East || direction == West) {
+        return CarrierKind::Sideways;
     }
+    if (direction == NorthWest || direction == NorthEast) {
+        return CarrierKind::Upward;
+    }
+    return CarrierKind::Downward;
 }
 
 WalkSymbol WalkSymbolFor(int direction) {
-    return TazelKindFor(direction) == 2 ? WalkSymbol::TazelGoUp : WalkSymbol::TazelGoRight;
+    return TazelKindFor(direction) == CarrierKind::Upward ? WalkSymbol::TazelGoUp
+                                                          : WalkSymbol::TazelGoRight;
 }
 
 bool IsMirrored(int direction) {

@@ -15,8 +15,14 @@ inline constexpr int kTazelGoUpFrames = 8;
 inline constexpr int kTazelStepMax = 5;       // ticks per hop
 inline constexpr int kTazelStepStarting = 99; // set by a successful path search
 
-// Carrier kinds: 1 sideways, 2 upward, 3 downward.
-[[nodiscard]] int TazelKindFor(int direction);
+// The carrier's kind, by the direction of the hop it walks.
+enum class CarrierKind {
+    None,     // no carrier shown yet
+    Sideways, // east or west: TazelGoRight
+    Upward,   // north-west or north-east: TazelGoUp
+    Downward, // south-west or south-east: TazelGoRight
+};
+[[nodiscard]] CarrierKind TazelKindFor(int direction);
 [[nodiscard]] WalkSymbol WalkSymbolFor(int direction);
 // Directions south-west, west and north-west show the clip mirrored.
 [[nodiscard]] bool IsMirrored(int direction);
@@ -50,9 +56,9 @@ struct CarrierState {
     std::optional<CarriedBall> MBall;
     int TazelStep = 0; // ticks done in the current hop; 99, then 100, as a move starts
     int TazelStepMax = kTazelStepMax;
-    int TazelKind = 0;    // kind of the clip now shown; kept between moves
-    int NewTazelKind = 0; // kind the hop being set up needs
-    double TazelX1 = 0;   // hop start
+    CarrierKind TazelKind = CarrierKind::None;    // kind of the clip now shown; kept between moves
+    CarrierKind NewTazelKind = CarrierKind::None; // kind the hop being set up needs
+    double TazelX1 = 0;                           // hop start
     double TazelY1 = 0;
     double TazelX2 = 0; // hop end
     double TazelY2 = 0;

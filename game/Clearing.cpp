@@ -35,29 +35,32 @@ int HexBoard::Step(int k, int direction) const {
     if (k == kNoCell) {
         return kNoCell;
     }
-    return cells_[static_cast<std::size_t>(k)].Near[static_cast<std::size_t>(direction)];
+    return At(CellAt(k).Near, direction);
 }
 
 bool HexBoard::Matches(int k, int color) const {
     if (k == kNoCell) {
         return false;
     }
-    const Cell& c = cells_[static_cast<std::size_t>(k)];
+    const Cell& c = CellAt(k);
     return c.isBall && c.Ball && c.Ball->color == color;
 }
 
-int HexBoard::ClearLines(int k) {
-    const Cell& given = cells_[static_cast<std::size_t>(k)];
+std::vector<int> HexBoard::ClearLines(int k) {
+    const Cell& given = CellAt(k);
     if (!given.isBall || !given.Ball) {
-        return 0;
+        return {};
     }
     const int color = given.Ball->color;
-    vars_.DelK[0] = k;
     vars_.totN = 0;
     vars_.Score = 0;
-    ClearCircle(k, color);
+    std::vector<int> cleared;
+    const auto keep = [&cleared](const std::vector<int>& shape) {
+        cleared.insert(cleared.end(), shape.begin(), shape.end());
+    };
+    keep(ClearCircle(k, color));
     for (const Axis& axis : kAxes) {
-        ClearLine(k, axis, color);
+        keep(ClearLine(k, axis, color));
     }
     for (const FourShape& four : kFours) {
         std::array<int, 3> other{};
@@ -65,49 +68,53 @@ int HexBoard::ClearLines(int k) {
             const int first = Step(k, four[i].d1);
             other[i] = four[i].d2 < 0 ? first : Step(first, four[i].d2);
         }
-        ClearFour(other[0], other[1], other[2], color);
+        keep(ClearFour(other[0], other[1], other[2], color));
     }
-    if (vars_.totN > 0) {
-        DelBalls(0, 1);
+    if (!cleared.empty()) {
+        // The given ball goes last, once, whatever number of shapes it completed.
+        cleared.push_back(k);
+        DelBalls(std::span(&cleared.back(), 1));
         AddToDisplayedScore(vars_.Score);
     }
-    return vars_.totN;
+    return cleared;
 }
 
-void HexBoard::ClearCircle(int k, int color) {
+std::vector<int> HexBoard::ClearCircle(int k, int color) {
+    std::vector<int> cleared;
     for (int i = 0; i < kDirections; ++i) {
         const int centre = Step(k, (i + 1) % kDirections);
-        int count = 1;
         int cur = Step(k, i);
         if (!Matches(cur, color)) {
             continue;
         }
-        vars_.DelK[static_cast<std::size_t>(count++)] = cur;
+        // The ring around the centre, starting next to k and going round it.
+        std::vector<int> DelK{cur};
         for (int j = 1; j <= 4; ++j) {
             cur = Step(cur, (i + j) % kDirections);
-            if (cur == kNoCell || !cells_[static_cast<std::size_t>(cur)].isBall) {
+            if (cur == kNoCell || !CellAt(cur).isBall) {
                 break;
             }
             if (Matches(cur, color)) {
-                vars_.DelK[static_cast<std::size_t>(count++)] = cur;
+                DelK.push_back(cur);
             }
         }
-        if (count != 6) {
+        if (DelK.size() != 5) {
             continue;
         }
-        if (centre != kNoCell && cells_[static_cast<std::size_t>(centre)].isBall) {
-            vars_.DelK[6] = centre;
+        if (centre != kNoCell && CellAt(centre).isBall) {
+            DelK.push_back(centre);
             vars_.Score += 32;
-            DelBalls(1, 7);
         } else {
             vars_.Score += 8;
-            DelBalls(1, 6);
         }
+        DelBalls(DelK);
+        cleared.insert(cleared.end(), DelK.begin(), DelK.end());
     }
+    return cleared;
 }
 
-void HexBoard::ClearLine(int k, Axis axis, int color) {
-    int count = 1;
+std::vector<int> HexBoard::ClearLine(int k, Axis axis, int color) {
+    std::vector<int> DelK; // the line's cells besides k
     for (const int direction : {axis.first, axis.second}) {
         int cur = k;
         for (int step = 0; step < BoardVars::MaxNumLine; ++step) {
@@ -115,30 +122,31 @@ void HexBoard::ClearLine(int k, Axis axis, int color) {
             if (!Matches(cur, color)) {
                 break;
             }
-            vars_.DelK[static_cast<std::size_t>(count++)] = cur;
+            DelK.push_back(cur);
         }
     }
-    if (count >= 5 && count <= 9) {
-        vars_.Score += kLinePoints[static_cast<std::size_t>(count)];
-        DelBalls(1, count);
+    const int length = static_cast<int>(DelK.size()) + 1;
+    if (length < 5 || length > 9) {
+        return {};
     }
+    vars_.Score += At(kLinePoints, length);
+    DelBalls(DelK);
+    return DelK;
 }
 
-void HexBoard::ClearFour(int cell1, int cell2, int cell3, int color) {
+std::vector<int> HexBoard::ClearFour(int cell1, int cell2, int cell3, int color) {
     if (!Matches(cell1, color) || !Matches(cell2, color) || !Matches(cell3, color)) {
-        return;
+        return {};
     }
-    vars_.DelK[1] = cell1;
-    vars_.DelK[2] = cell2;
-    vars_.DelK[3] = cell3;
+    std::vector<int> DelK{cell1, cell2, cell3};
     vars_.Score += 2;
-    DelBalls(1, 4);
+    DelBalls(DelK);
+    return DelK;
 }
 
-void HexBoard::DelBalls(int i0, int n) {
-    for (int i = i0; i < n; ++i) {
-        const int k = vars_.DelK[static_cast<std::size_t>(i)];
-        Cell& c = cells_[static_cast<std::size_t>(k)];
+void HexBoard::DelBalls(std::span<const int> DelK) {
+    for (const int k : DelK) {
+        Cell& c = CellAt(k);
         c.isBall = false;
         if (c.Ball) {
             c.Ball->color = 0;
@@ -149,9 +157,9 @@ void HexBoard::DelBalls(int i0, int n) {
         }
         --vars_.BallsOnBoard;
     }
-    vars_.totN += n;
+    vars_.totN += static_cast<int>(DelK.size());
     if (root_.opSound == 0) {
-        host_.PlayClearSound();
+        services_.PlayClearSound();
     }
 }
 

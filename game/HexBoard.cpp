@@ -2,10 +2,10 @@
 
 namespace hexhive {
 
-HexBoard::HexBoard(RootState& root, BoardHost& host) : root_(root), host_(host) {
+HexBoard::HexBoard(RootState& root, BoardServices& services) : root_(root), services_(services) {
     const auto& near = NearTable();
     for (int k = 0; k < NumCells; ++k) {
-        cells_[static_cast<std::size_t>(k)].Near = near[static_cast<std::size_t>(k)];
+        CellAt(k).Near = At(near, k);
     }
     vars_.FreeK.reserve(BoardVars::MaxNumCells);
     vars_.BallsK.reserve(10);
@@ -56,7 +56,7 @@ void HexBoard::Tick() {
     if (vars_.AddNew && !vars_.Moving) {
         AddNewBalls();
         vars_.AddNew = false;
-        vars_.TimeLast = host_.NowMs();
+        vars_.TimeLast = services_.NowMs();
     }
     BoardCheck();
 }
@@ -67,7 +67,7 @@ void HexBoard::EndOfMove() {
     if (!landed) {
         return;
     }
-    if (ClearLines(vars_.FinishK) == 0) {
+    if (ClearLines(vars_.FinishK).empty()) {
         vars_.AddNew = true;
     }
     vars_.Checked = kNoCell;
@@ -75,8 +75,8 @@ void HexBoard::EndOfMove() {
 }
 
 void HexBoard::BoardCheck() {
-    const std::int64_t now = host_.NowMs();
-    if (now - vars_.TimeLast <= 1000 || vars_.Moving || host_.IsScoreSaveWindowOpen()) {
+    const std::int64_t now = services_.NowMs();
+    if (now - vars_.TimeLast <= 1000 || vars_.Moving || services_.IsScoreSaveWindowOpen()) {
         return;
     }
     const int count = CountBalls();
@@ -84,7 +84,7 @@ void HexBoard::BoardCheck() {
         AddNewBalls();
         AddToDisplayedScore(100);
     } else if (count == NumCells) {
-        host_.EndOfGame(ScoreValue(root_.stScore));
+        services_.EndOfGame(ScoreValue(root_.stScore));
     }
     vars_.TimeLast = now;
 }
@@ -114,7 +114,7 @@ void HexBoard::Init() {
     root_.stScore = std::to_string(0); // "0"; a literal here trips a false GCC 12 warning
     vars_.Moving = false;
     vars_.AddNew = false;
-    vars_.TimeLast = host_.NowMs();
+    vars_.TimeLast = services_.NowMs();
     AddNewBalls();
 }
 
@@ -123,7 +123,7 @@ void HexBoard::AddToDisplayedScore(std::int64_t points) {
 }
 
 void HexBoard::PlaceBall(int k, int color, bool standAtOnce) {
-    Cell& c = cells_[static_cast<std::size_t>(k)];
+    Cell& c = CellAt(k);
     BallClip clip = BallClip::Attached(color);
     if (standAtOnce) {
         (void)clip.GotoAndPlay(BallLabel::Stand);
@@ -136,7 +136,7 @@ void HexBoard::StandSelectedBall() {
     if (vars_.Checked == kNoCell) {
         return;
     }
-    auto& ball = cells_[static_cast<std::size_t>(vars_.Checked)].Ball;
+    auto& ball = CellAt(vars_.Checked).Ball;
     if (ball) {
         ball->GotoAndStop(BallLabel::Stand);
     }
@@ -159,14 +159,14 @@ void HexBoard::ClearForPosition() {
 }
 
 void HexBoard::PlaceStandingBall(int k, int color) {
-    if (!cells_[static_cast<std::size_t>(k)].isBall) {
+    if (!CellAt(k).isBall) {
         ++vars_.BallsOnBoard;
     }
     PlaceBall(k, color, true);
 }
 
 void HexBoard::PlaceVanishingBall(int k) {
-    Cell& c = cells_[static_cast<std::size_t>(k)];
+    Cell& c = CellAt(k);
     if (c.isBall) {
         --vars_.BallsOnBoard;
     }

@@ -3,15 +3,17 @@
 // the carrier and the game tick. Plain state driven by one call per frame and
 // one per press; the art reads it and draws.
 
+#include "game/At.h"
 #include "game/BallClip.h"
 #include "game/BoardGeometry.h"
-#include "game/BoardHost.h"
+#include "game/BoardServices.h"
 #include "game/Carrier.h"
 #include "game/RootState.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace hexhive {
@@ -32,9 +34,8 @@ struct BoardVars {
     int BallsOnBoard = 0; // standing balls on cells; a carried ball is off the board
     std::vector<int> FreeK;
     std::vector<int> BallsK; // balls placed by the latest supply, in placement order
-    std::array<int, MaxNumCells> DelK{};
-    std::int64_t Score = 0; // points of the clearing under way
-    int totN = 0;
+    std::int64_t Score = 0;  // points of the clearing under way
+    int totN = 0;            // balls the clearing under way has removed
     int Checked = kNoCell;
     int StartK = kNoCell;
     int FinishK = kNoCell;
@@ -53,7 +54,7 @@ enum class PressOutcome {
 
 class HexBoard {
   public:
-    HexBoard(RootState& root, BoardHost& host);
+    HexBoard(RootState& root, BoardServices& services);
 
     // The one-time set-up of the board's first frame: starts the first game.
     // A second call does nothing.
@@ -72,11 +73,13 @@ class HexBoard {
     void CreateParh();
     void gotoNextCell(int k);
 
-    int ClearLines(int k);
-    void ClearCircle(int k, int color);
-    void ClearLine(int k, Axis axis, int color);
-    void ClearFour(int cell1, int cell2, int cell3, int color);
-    void DelBalls(int i0, int n);
+    // Clears every shape that the ball on k completes, with k itself; returns the
+    // cells cleared, k last, or none. Each shape operation returns its own cells.
+    std::vector<int> ClearLines(int k);
+    std::vector<int> ClearCircle(int k, int color);
+    std::vector<int> ClearLine(int k, Axis axis, int color);
+    std::vector<int> ClearFour(int cell1, int cell2, int cell3, int color);
+    void DelBalls(std::span<const int> DelK);
 
     void ShowTazel(int Imin);
 
@@ -88,7 +91,7 @@ class HexBoard {
     void PlaceStandingBall(int k, int color);
     void PlaceVanishingBall(int k);
 
-    [[nodiscard]] const Cell& cell(int k) const { return cells_[static_cast<std::size_t>(k)]; }
+    [[nodiscard]] const Cell& cell(int k) const { return At(cells_, k); }
     [[nodiscard]] const std::array<Cell, NumCells>& cells() const { return cells_; }
     [[nodiscard]] const BoardVars& vars() const { return vars_; }
     [[nodiscard]] const CarrierState& carrier() const { return carrier_; }
@@ -99,13 +102,20 @@ class HexBoard {
     [[nodiscard]] const RootState& root() const { return root_; }
 
   private:
+    [[nodiscard]] Cell& CellAt(int k) { return At(cells_, k); }
+    [[nodiscard]] const Cell& CellAt(int k) const { return At(cells_, k); }
     void PlaceBall(int k, int color, bool standAtOnce);
     void RebuildFreeK();
     void ClearPlaced(int count);
     void AddToDisplayedScore(std::int64_t points);
     [[nodiscard]] bool Matches(int k, int color) const;
     [[nodiscard]] int Step(int k, int direction) const;
-    [[nodiscard]] int NextCellOnPath(int k, int& Imin) const;
+    // The next cell towards the destination and the direction of the hop to it.
+    struct PathStep {
+        int cell;
+        int Imin;
+    };
+    [[nodiscard]] PathStep NextCellOnPath(int k) const;
     void ArriveAtFinish();
     void LiftStartBall(int Imin);
     void SetUpHop(int Imin, int from, int to);
@@ -116,7 +126,7 @@ class HexBoard {
     [[nodiscard]] int CountBalls() const;
 
     RootState& root_;
-    BoardHost& host_;
+    BoardServices& services_;
     std::array<Cell, NumCells> cells_{};
     BoardVars vars_;
     CarrierState carrier_;

@@ -12,11 +12,11 @@ PressOutcome HexBoard::Press(Point p) {
     if (k == kNoCell || k == vars_.Checked) {
         return PressOutcome::Ignored;
     }
-    Cell& c = cells_[static_cast<std::size_t>(k)];
+    Cell& c = CellAt(k);
     if (vars_.Checked == kNoCell && !c.isBall) {
         return PressOutcome::Ignored;
     }
-    if (host_.IsWindowOpen()) {
+    if (services_.IsWindowOpen()) {
         return PressOutcome::Ignored;
     }
     if (c.isBall) {
@@ -39,8 +39,8 @@ void HexBoard::CreateParh() {
     for (auto& c : cells_) {
         c.Dist = c.isBall ? -1 : 0;
     }
-    cells_[static_cast<std::size_t>(vars_.StartK)].Dist = 0;
-    cells_[static_cast<std::size_t>(vars_.FinishK)].Dist = 1;
+    CellAt(vars_.StartK).Dist = 0;
+    CellAt(vars_.FinishK).Dist = 1;
     // Each cell is queued at most once, since it is labelled as it is queued.
     std::array<int, NumCells> queue{};
     std::size_t head = 0;
@@ -50,11 +50,11 @@ void HexBoard::CreateParh() {
         const std::size_t levelEnd = tail;
         while (head < levelEnd) {
             const int front = queue[head++];
-            for (const int next : cells_[static_cast<std::size_t>(front)].Near) {
-                if (next == kNoCell || cells_[static_cast<std::size_t>(next)].Dist != 0) {
+            for (const int next : CellAt(front).Near) {
+                if (next == kNoCell || CellAt(next).Dist != 0) {
                     continue;
                 }
-                cells_[static_cast<std::size_t>(next)].Dist = Depth;
+                CellAt(next).Dist = Depth;
                 if (next == vars_.StartK) {
                     vars_.Moving = true;
                     carrier_.TazelStep = kTazelStepStarting;
@@ -81,39 +81,36 @@ void HexBoard::gotoNextCell(int k) {
         ArriveAtFinish();
         return;
     }
-    int Imin = 0;
-    const int next = NextCellOnPath(k, Imin);
+    const PathStep step = NextCellOnPath(k);
     if (carrier_.TazelStep == kTazelStepStarting + 1) {
-        LiftStartBall(Imin);
+        LiftStartBall(step.Imin);
     }
     const int from = vars_.StartK;
-    vars_.StartK = next;
-    walk_.push_back(next);
-    SetUpHop(Imin, from, next);
+    vars_.StartK = step.cell;
+    walk_.push_back(step.cell);
+    SetUpHop(step.Imin, from, step.cell);
 }
 
-int HexBoard::NextCellOnPath(int k, int& Imin) const {
-    int next = vars_.FinishK;
+HexBoard::PathStep HexBoard::NextCellOnPath(int k) const {
+    PathStep step{vars_.FinishK, 0};
     int best = 0;
-    Imin = 0;
-    const NearList& near = cells_[static_cast<std::size_t>(k)].Near;
+    const NearList& near = CellAt(k).Near;
     for (int i = 0; i < kDirections; ++i) {
-        const int n = near[static_cast<std::size_t>(i)];
+        const int n = At(near, i);
         if (n == kNoCell) {
             continue;
         }
-        const int dist = cells_[static_cast<std::size_t>(n)].Dist;
+        const int dist = CellAt(n).Dist;
         if (dist > 0 && (best == 0 || dist < best)) {
             best = dist;
-            next = n;
-            Imin = i;
+            step = {n, i};
         }
     }
-    return next;
+    return step;
 }
 
 void HexBoard::LiftStartBall(int Imin) {
-    Cell& start = cells_[static_cast<std::size_t>(vars_.StartK)];
+    Cell& start = CellAt(vars_.StartK);
     vars_.colorMovingBall = start.Ball ? start.Ball->color : 0;
     if (start.Ball) {
         if (start.Ball->GotoAndPlay(BallLabel::End) == ClipStep::Removed) {
@@ -147,8 +144,9 @@ void HexBoard::ShowTazel(int Imin) {
     walk.symbol = WalkSymbolFor(Imin);
     carrier_.Tazel = walk;
     carrier_.TazelKind = TazelKindFor(Imin);
-    carrier_.dMBallX = carrier_.TazelKind == 2 ? 15 : 25;
-    carrier_.dMBallY = carrier_.TazelKind == 2 ? -15 : -10;
+    const bool upward = carrier_.TazelKind == CarrierKind::Upward;
+    carrier_.dMBallX = upward ? 15 : 25;
+    carrier_.dMBallY = upward ? -15 : -10;
 }
 
 void HexBoard::RemoveCarrier() {

@@ -1,4 +1,5 @@
 #include "game/SelfPlay.h"
+#include "game/At.h"
 
 #include "game/HexBoard.h"
 
@@ -14,9 +15,9 @@ constexpr int kPicksPerFrame = 8;
 
 // A player's world: a fake clock, a seeded random source, and the score save
 // window that the end of a game opens.
-class SelfPlayHost final : public BoardHost {
+class SelfPlayServices final : public BoardServices {
   public:
-    explicit SelfPlayHost(std::uint64_t seed) : rng_(seed) {}
+    explicit SelfPlayServices(std::uint64_t seed) : rng_(seed) {}
     std::int64_t NowMs() override { return now; }
     int RandomBelow(int bound) override {
         return std::uniform_int_distribution<int>(0, bound - 1)(rng_);
@@ -43,8 +44,8 @@ class SelfPlayHost final : public BoardHost {
 class Player {
   public:
     Player(const SelfPlayOptions& options, SelfPlayReport& report)
-        : host_(options.seed), board_(root_, host_), rng_(options.seed ^ 0x9E3779B97F4A7C15ULL),
-          options_(options), report_(report) {
+        : services_(options.seed), board_(root_, services_),
+          rng_(options.seed ^ 0x9E3779B97F4A7C15ULL), options_(options), report_(report) {
         root_.opLevel = options.opLevel;
         root_.opAutoClear = options.opAutoClear;
         root_.opSound = options.opSound;
@@ -61,14 +62,14 @@ class Player {
     void PlayOneGame() {
         lastScore_ = ScoreValue(root_.stScore);
         for (std::int64_t tick = 0; tick < options_.maxTicksPerGame; ++tick) {
-            if (!board_.vars().Moving && !host_.scoreSaveOpen) {
+            if (!board_.vars().Moving && !services_.scoreSaveOpen) {
                 TryMove();
             }
             board_.EnterFrame();
-            host_.now += kFrameMs;
+            services_.now += kFrameMs;
             ++report_.ticks;
             CheckInvariants();
-            if (host_.scoreSaveOpen) {
+            if (services_.scoreSaveOpen) {
                 FinishGame();
                 return;
             }
@@ -80,8 +81,8 @@ class Player {
     void FinishGame() {
         ++report_.games;
         report_.bestScore = std::max(report_.bestScore, ScoreValue(root_.stScore));
-        report_.clearSounds = host_.sounds;
-        host_.scoreSaveOpen = false; // either button of the window starts the next game
+        report_.clearSounds = services_.sounds;
+        services_.scoreSaveOpen = false; // either button of the window starts the next game
         board_.Init();
     }
 
@@ -90,13 +91,13 @@ class Player {
         int n = 0;
         for (int k = 0; k < NumCells; ++k) {
             if (board_.cell(k).isBall == wantBall) {
-                found[static_cast<std::size_t>(n++)] = k;
+                At(found, n++) = k;
             }
         }
         if (n == 0) {
             return kNoCell;
         }
-        return found[static_cast<std::size_t>(Below(n))];
+        return At(found, Below(n));
     }
 
     [[nodiscard]] int Below(int bound) {
@@ -177,9 +178,9 @@ class Player {
                  std::to_string(score));
         }
         lastScore_ = score;
-        if (host_.endsWhileOpen > 0) {
+        if (services_.endsWhileOpen > 0) {
             Fail("the game ended a second time while the score save window was open");
-            host_.endsWhileOpen = 0;
+            services_.endsWhileOpen = 0;
         }
     }
 
@@ -190,7 +191,7 @@ class Player {
     }
 
     RootState root_;
-    SelfPlayHost host_;
+    SelfPlayServices services_;
     HexBoard board_;
     std::mt19937_64 rng_;
     const SelfPlayOptions& options_;

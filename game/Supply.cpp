@@ -1,4 +1,5 @@
 #include "game/Supply.h"
+#include "game/At.h"
 
 #include "game/HexBoard.h"
 
@@ -50,7 +51,7 @@ int BallsForLevel(int opLevel, int ballsOnBoard) {
     }
     for (const auto& row : kLevelTable) {
         if (ballsOnBoard < row.below) {
-            return row.count[static_cast<std::size_t>(opLevel)];
+            return At(row.count, opLevel);
         }
     }
     return 1;
@@ -78,12 +79,12 @@ void HexBoard::AddNewBalls() {
             // A full board: the balls placed so far get their chance to clear.
             ClearPlaced(i);
             if (i == 0) {
-                host_.EndOfGame(ScoreValue(root_.stScore));
+                services_.EndOfGame(ScoreValue(root_.stScore));
             }
             return;
         }
-        const int color = host_.RandomBelow(vars_.NumColors) + 1;
-        const int k = vars_.FreeK[static_cast<std::size_t>(host_.RandomBelow(n))];
+        const int color = services_.RandomBelow(vars_.NumColors) + 1;
+        const int k = At(vars_.FreeK, services_.RandomBelow(n));
         PlaceBall(k, color, false);
         vars_.BallsK.push_back(k);
         ++vars_.BallsOnBoard;
@@ -96,7 +97,7 @@ void HexBoard::AddNewBalls() {
 void HexBoard::RebuildFreeK() {
     vars_.FreeK.clear();
     for (int k = 0; k < NumCells; ++k) {
-        if (!cells_[static_cast<std::size_t>(k)].isBall) {
+        if (!CellAt(k).isBall) {
             vars_.FreeK.push_back(k);
         }
     }
@@ -104,7 +105,7 @@ void HexBoard::RebuildFreeK() {
 
 void HexBoard::ClearPlaced(int count) {
     for (int i = 0; i < count; ++i) {
-        (void)ClearLines(vars_.BallsK[static_cast<std::size_t>(i)]);
+        (void)ClearLines(At(vars_.BallsK, i));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "host/MoviePlayer.h"
 
 #include "host/EightBitText.h"
-#include "screens/Form.h"
+#include "screens/WindowRim.h"
 #include "screens/art/BoardArt.h"
 
 #include <QCursor>
@@ -112,7 +112,7 @@ void MoviePlayer::FollowPointer() {
 }
 
 QPolygonF MoviePlayer::PaintedOutline() const {
-    const Rect box = Form().Box();
+    const Rect box = WindowRim().Box();
     return StagePainter::StageToTarget(rect()).map(
         art::FlatHexagonIn(QRectF(box.left, box.top, box.width, box.height)));
 }

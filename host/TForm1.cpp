@@ -1,5 +1,6 @@
 #include "host/TForm1.h"
 
+#include "channel/CommandChannel.h"
 #include "host/EightBitText.h"
 #include "host/HexagonShape.h"
 #include "host/MoviePlayer.h"
@@ -14,7 +15,7 @@
 #include <QWindow>
 
 #include <array>
-#include <functional>
+#include <string_view>
 
 namespace hexhive {
 namespace {
@@ -101,27 +102,32 @@ void TForm1::FormShow() {
 }
 
 void TForm1::SWFFSCommand(QObject*, const QString& command, const QString& args) {
-    using Action = std::function<void(TForm1&, const std::string&)>;
     struct Row {
-        const char* name;
-        Action action;
+        std::string_view name;
+        void (TForm1::*action)(const std::string&);
     };
-    // Tested in this order; names compare byte for byte, case and blanks included.
-    static const std::array<Row, 9> table = {{
-        {"exit", &TForm1::CommandExit},
-        {"score", [](TForm1& f, const std::string& a) { f.CommandScore("score", a); }},
-        {"getscore", [](TForm1& f, const std::string& a) { f.CommandScore("getscore", a); }},
-        {"names", [](TForm1& f, const std::string& a) { f.CommandScore("names", a); }},
-        {"paint", &TForm1::CommandPaint},
-        {"small", &TForm1::CommandSmall},
-        {"down", &TForm1::CommandDown},
-        {"1", &TForm1::CommandStartDrag},
-        {"2", &TForm1::CommandEndDrag},
+    // Names compare byte for byte, case and blanks included.
+    static constexpr std::array<Row, 6> table = {{
+        {channel::kExit, &TForm1::CommandExit},
+        {channel::kPaint, &TForm1::CommandPaint},
+        {channel::kSmall, &TForm1::CommandSmall},
+        {channel::kDown, &TForm1::CommandDown},
+        {channel::kStartDrag, &TForm1::CommandStartDrag},
+        {channel::kEndDrag, &TForm1::CommandEndDrag},
     }};
     const std::string name = ToEightBit(command);
+    const std::string argument = ToEightBit(args);
+    // "score", "getscore" and "names" go to the score store, which writes its answer
+    // into the scene; each builds its own table from "table.dat" and the built-in key.
+    const auto setVariable = [this](const std::string& path, const std::string& value) {
+        SWF->SetVariable(path, value);
+    };
+    if (RunScoreCommand(ScoreStore{}, name, argument, setVariable)) {
+        return;
+    }
     for (const Row& row : table) {
         if (name == row.name) {
-            row.action(*this, ToEightBit(args));
+            (this->*row.action)(argument);
             return;
         }
     }
@@ -129,13 +135,6 @@ void TForm1::SWFFSCommand(QObject*, const QString& command, const QString& args)
 
 void TForm1::CommandExit(const std::string&) {
     close();
-}
-
-void TForm1::CommandScore(const std::string& name, const std::string& args) {
-    const ScoreStore store; // "table.dat" in the current folder, the built-in key
-    RunScoreCommand(store, name, args, [this](const std::string& path, const std::string& value) {
-        SWF->SetVariable(path, value);
-    });
 }
 
 void TForm1::CommandPaint(const std::string&) {

@@ -45,7 +45,6 @@ class TForm1 final : public QWidget {
 
     // The command table's actions.
     void CommandExit(const std::string& args);
-    void CommandScore(const std::string& name, const std::string& args);
     void CommandPaint(const std::string& args);
     void CommandSmall(const std::string& args);
     void CommandDown(const std::string& args);

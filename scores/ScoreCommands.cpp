@@ -1,11 +1,11 @@
 #include "scores/ScoreCommands.h"
 
+#include "channel/CommandChannel.h"
+
 #include <sys/stat.h>
 
 namespace hexhive {
 namespace {
-
-constexpr int kRowsListed = 10;
 
 // Loads the store's file into a fresh table; a failed load leaves it empty.
 LoadResult Load(const ScoreStore& store, TScoresTable& table) {
@@ -113,14 +113,12 @@ CommandOutcome CommandGetScore(const ScoreStore& store, std::string_view levelLe
         if (!Matches(name, levelLetter)) {
             return true;
         }
-        if (++row > kRowsListed) {
+        if (++row > channel::kTableRows) {
             return false;
         }
-        const std::string prefix = "HexBoard.wndScoreTableUp.";
-        const std::string n = std::to_string(row);
-        setVariable(prefix + "stDate" + n, date);
-        setVariable(prefix + "stName" + n, ShownName(name));
-        setVariable(prefix + "stScore" + n, std::to_string(score));
+        setVariable(channel::TableFieldPath(channel::kRowDate, row), date);
+        setVariable(channel::TableFieldPath(channel::kRowName, row), ShownName(name));
+        setVariable(channel::TableFieldPath(channel::kRowScore, row), std::to_string(score));
         return true;
     });
     return outcome;
@@ -134,7 +132,7 @@ CommandOutcome CommandNames(const ScoreStore& store, std::string_view levelLette
         if (!Matches(name, levelLetter)) {
             return true;
         }
-        setVariable("HexBoard.wndScoreSaveUp.stName", ShownName(name));
+        setVariable(channel::NameFieldPath(), ShownName(name));
         return false;
     });
     return outcome;
@@ -143,13 +141,13 @@ CommandOutcome CommandNames(const ScoreStore& store, std::string_view levelLette
 std::optional<CommandOutcome> RunScoreCommand(const ScoreStore& store, std::string_view name,
                                               std::string_view argument,
                                               const SetVariableFn& setVariable) {
-    if (name == "score") {
+    if (name == channel::kScore) {
         return CommandScore(store, argument);
     }
-    if (name == "getscore") {
+    if (name == channel::kGetScore) {
         return CommandGetScore(store, argument, setVariable);
     }
-    if (name == "names") {
+    if (name == channel::kNames) {
         return CommandNames(store, argument, setVariable);
     }
     return std::nullopt;

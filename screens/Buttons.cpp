@@ -33,11 +33,12 @@ std::span<const Button> TopBarButtons() {
     return kTopBar;
 }
 
-Button WindowButton(ButtonId id, Point centre, double scale) {
+Button WindowButton(ButtonId id, std::string_view label, Point centre, double scale) {
     const double boardWidth = kWindowButtonWidth * scale;
     const double boardHeight = kWindowButtonHeight * scale;
     return {id,
-            FlatHexagon{BoardToStage(centre), boardWidth * kBoardScale, boardHeight * kBoardScale}};
+            FlatHexagon{BoardToStage(centre), boardWidth * kBoardScale, boardHeight * kBoardScale},
+            label};
 }
 
 Button OptionLineButton(ButtonId id, Point origin) {

@@ -49,7 +49,8 @@ using HitArea = std::variant<FlatHexagon, Rect>;
 
 struct Button {
     ButtonId id;
-    HitArea area; // in stage coordinates
+    HitArea area;                // in stage coordinates
+    std::string_view label = {}; // a window button's label
     [[nodiscard]] bool Contains(Point stage) const;
 };
 
@@ -57,8 +58,9 @@ struct Button {
 [[nodiscard]] std::span<const Button> TopBarButtons();
 
 // A window button: a hexagon of 103 x 89 window units at the given scale, centred at
-// a place given in window (board) units.
-[[nodiscard]] Button WindowButton(ButtonId id, Point centre, double scale = 0.5);
+// a place given in window (board) units, carrying its label.
+[[nodiscard]] Button WindowButton(ButtonId id, std::string_view label, Point centre,
+                                  double scale = 0.5);
 // An option line of the options window: its hit rectangle around the line's origin.
 [[nodiscard]] Button OptionLineButton(ButtonId id, Point origin);
 

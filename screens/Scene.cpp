@@ -6,9 +6,20 @@ namespace hexhive {
 
 namespace {
 
-// The name field's box in window units.
-constexpr Point kNameFieldTopLeft{-158.95, 6.25};
-constexpr Point kNameFieldBottomRight{165, 39};
+// Splits "HexBoard.wndScoreSaveUp.stName" at its dots; returns false for any other
+// number of parts than `count`.
+bool SplitPath(std::string_view path, std::string_view* parts, int count) {
+    int found = 0;
+    while (found < count) {
+        const auto dot = path.find('.');
+        parts[found++] = path.substr(0, dot);
+        if (dot == std::string_view::npos) {
+            return found == count;
+        }
+        path.remove_prefix(dot + 1);
+    }
+    return false;
+}
 
 } // namespace
 
@@ -19,7 +30,7 @@ void Scene::Start() {
         return;
     }
     initialized_ = true;
-    Send("showmenu", "false");
+    Send(channel::kShowMenu, "false");
     root_.opLevel = 0;
     root_.opSound = 0;
     root_.opAutoClear = 0;
@@ -79,27 +90,38 @@ void Scene::Send(std::string_view name, std::string_view argument) {
     }
 }
 
+CalendarDate Scene::Today() {
+    return services_.today ? services_.today() : CalendarDate{};
+}
+
+void Scene::OpenAddress(std::string_view address) {
+    if (services_.openAddress) {
+        services_.openAddress(address);
+    }
+}
+
 SetVariableOutcome Scene::SetVariable(std::string_view path, std::string_view value) {
-    if (path == "stScore") {
+    if (path == channel::kRootScore) {
         root_.stScore = value;
         return SetVariableOutcome::Written;
     }
-    if (path == "stLevel") {
+    if (path == channel::kRootLevel) {
         stLevel_ = value;
         return SetVariableOutcome::Written;
     }
     std::string_view parts[3];
-    if (!SplitPath(path, parts, 3) || parts[0] != "HexBoard") {
+    if (!SplitPath(path, parts, 3) || parts[0] != channel::kBoard) {
         return SetVariableOutcome::UnknownPath;
     }
-    return WriteWindowField(windows_, parts[1], parts[2], value);
+    return windows_.Write(parts[1], parts[2], value);
 }
 
 std::optional<Rect> Scene::NameFieldRect() const {
     if (!windows_.IsOpen<ScoreSaveWindow>()) {
         return std::nullopt;
     }
-    return BoardRectToStage(kNameFieldTopLeft, kNameFieldBottomRight);
+    return BoardRectToStage(ScoreSaveWindow::kNameFieldTopLeft,
+                            ScoreSaveWindow::kNameFieldBottomRight);
 }
 
 std::optional<std::string> Scene::NameFieldText() const {

@@ -3,13 +3,13 @@
 // the top bar, the board and its window layer. Everything the art draws is read
 // from here; everything the player does arrives here in stage coordinates.
 
+#include "channel/CommandChannel.h"
 #include "game/HexBoard.h"
 #include "game/RootState.h"
 #include "screens/Buttons.h"
-#include "screens/DisplayPath.h"
-#include "screens/Form.h"
 #include "screens/SceneServices.h"
-#include "screens/Windows.h"
+#include "screens/WindowRim.h"
+#include "screens/windows/WindowLayer.h"
 
 #include <optional>
 #include <string>
@@ -18,7 +18,7 @@
 
 namespace hexhive {
 
-class Scene final : private BoardHost {
+class Scene final : private BoardServices, private WindowServices {
   public:
     explicit Scene(SceneServices services);
     Scene(const Scene&) = delete;
@@ -54,31 +54,32 @@ class Scene final : private BoardHost {
     // The player's typing in the name field; false when the window is not open.
     bool EditNameField(std::string_view text);
 
-    // The board's window operations.
-    void ShowOptionsWnd();
-    void HideOptionsWnd();
-    void ShowExitWnd();
-    void HideExitWnd();
-    void ShowHelpWnd();
-    void HideHelpWnd();
-    void ShowScoreSaveWnd(std::int64_t score);
-    void HideScoreSaveWnd();
-    void ShowScoreTableWnd();
-    void HideScoreTableWnd();
+    // The board's window operations, one pair per window on one pattern: Show opens
+    // the window, or closes it when it is open; Hide removes it. Both send "paint".
+    void ShowOptionsWnd() { ShowWindow<OptionsWindow>(); }
+    void HideOptionsWnd() { HideWindow<OptionsWindow>(); }
+    void ShowExitWnd() { ShowWindow<ExitWindow>(); }
+    void HideExitWnd() { HideWindow<ExitWindow>(); }
+    void ShowHelpWnd() { ShowWindow<HelpWindow>(); }
+    void HideHelpWnd() { HideWindow<HelpWindow>(); }
+    void ShowScoreSaveWnd(std::int64_t score) { ShowWindow(ScoreSaveWindow::ForScore(score)); }
+    void HideScoreSaveWnd() { HideWindow<ScoreSaveWindow>(); }
+    void ShowScoreTableWnd() { ShowWindow<ScoreTableWindow>(); }
+    void HideScoreTableWnd() { HideWindow<ScoreTableWindow>(); }
 
     // Read access for the art.
     [[nodiscard]] const RootState& Root() const { return root_; }
     [[nodiscard]] const std::string& stLevel() const { return stLevel_; }
     [[nodiscard]] const HexBoard& Board() const { return board_; }
     [[nodiscard]] const WindowLayer& Windows() const { return windows_; }
-    [[nodiscard]] const Form& Frame() const { return form_; }
+    [[nodiscard]] const WindowRim& Rim() const { return rim_; }
     // The buttons that take presses now, topmost first.
     [[nodiscard]] std::vector<Button> ActiveButtons() const;
     [[nodiscard]] ButtonVisual ButtonState(ButtonId id) const;
     [[nodiscard]] bool initialized() const { return initialized_; }
 
   private:
-    // BoardHost
+    // BoardServices
     std::int64_t NowMs() override;
     int RandomBelow(int bound) override;
     [[nodiscard]] bool IsWindowOpen() const override { return windows_.AnyOpen(); }
@@ -88,32 +89,36 @@ class Scene final : private BoardHost {
     void PlayClearSound() override;
     void EndOfGame(std::int64_t score) override;
 
-    void Send(std::string_view name, std::string_view argument = {});
+    // WindowServices
+    RootState& RootVariables() override { return root_; }
+    void SetLevelDisplay(std::string_view text) override { stLevel_ = text; }
+    void NewGame() override { board_.Init(); }
+    void StandSelectedBall() override { board_.StandSelectedBall(); }
+    void Send(std::string_view name, std::string_view argument = {}) override;
+    CalendarDate Today() override;
+    void OpenAddress(std::string_view address) override;
+
     void RunButton(ButtonId id);
-    void RunTopBarButton(ButtonId id);
-    void RunWindowButton(ButtonId id);
-    void AttachOptionsWindow();
-    void ReleaseOptionsLine(ButtonId id);
-    void ReleaseOptionsOk();
-    void ReleaseExitOk();
-    void ReleaseScoreSaveOk();
-    void ReleaseScoreSaveCancel();
-    void ReleasePublish();
-    // A window's own buttons remove it directly: no Hide operation and no "paint".
-    template <class W> void RemoveOwnWindow() {
+
+    template <class W> void ShowWindow(W window = {}) {
+        if (windows_.IsOpen<W>()) {
+            HideWindow<W>();
+            return;
+        }
+        windows_.Attach<W>(std::move(window)).Open(*this);
+        Send(channel::kPaint);
+    }
+    template <class W> void HideWindow() {
         if (windows_.IsOpen<W>()) {
             windows_.Remove();
         }
-    }
-    template <class W> void HideWindow() {
-        RemoveOwnWindow<W>();
-        Send("paint");
+        Send(channel::kPaint);
     }
 
     SceneServices services_;
     RootState root_;
     std::string stLevel_ = "Level Novice";
-    Form form_;
+    WindowRim rim_;
     HexBoard board_;
     WindowLayer windows_;
     ButtonTracker tracker_;

@@ -3,36 +3,12 @@
 
 namespace hexhive {
 
-namespace {
-
-void AppendWindowButtons(const OpenWindow& open, std::vector<Button>& out) {
-    if (std::holds_alternative<OptionsWindow>(open)) {
-        // Where the option lines overlap, auto clear and sound lie above the level line.
-        out.push_back(OptionLineButton(ButtonId::OptionsAutoClear, {13.5, 43.2}));
-        out.push_back(OptionLineButton(ButtonId::OptionsSound, {13.85, -80.4}));
-        out.push_back(OptionLineButton(ButtonId::OptionsLevel, {-10.5, -19.6}));
-        out.push_back(WindowButton(ButtonId::OptionsOk, {9, 129.3}));
-    } else if (std::holds_alternative<ExitWindow>(open)) {
-        out.push_back(WindowButton(ButtonId::ExitOk, {-63.95, 119.3}));
-        out.push_back(WindowButton(ButtonId::ExitCancel, {64, 119.3}));
-    } else if (std::holds_alternative<HelpWindow>(open)) {
-        out.push_back(WindowButton(ButtonId::HelpPlay, {-92.1, 217.9}, 0.4701));
-    } else if (std::holds_alternative<ScoreSaveWindow>(open)) {
-        out.push_back(WindowButton(ButtonId::ScoreSaveOk, {-57, 128.3}));
-        out.push_back(WindowButton(ButtonId::ScoreSaveCancel, {66, 127.3}));
-    } else if (std::holds_alternative<ScoreTableWindow>(open)) {
-        out.push_back(WindowButton(ButtonId::ScoreTableClose, {0, 200.9}));
-        out.push_back(WindowButton(ButtonId::ScoreTablePublish, {-242.65, 3.9}));
-    }
-}
-
-} // namespace
-
 std::vector<Button> Scene::ActiveButtons() const {
     // The top bar lies above the board and so above any window.
     const auto topBar = TopBarButtons();
     std::vector<Button> buttons(topBar.begin(), topBar.end());
-    AppendWindowButtons(windows_.Current(), buttons);
+    const std::vector<Button> window = windows_.Buttons();
+    buttons.insert(buttons.end(), window.begin(), window.end());
     return buttons;
 }
 
@@ -41,8 +17,8 @@ ButtonVisual Scene::ButtonState(ButtonId id) const {
 }
 
 void Scene::MousePress(Point stage) {
-    if (form_.GrabsAt(stage)) {
-        Send("1");
+    if (rim_.GrabsAt(stage)) {
+        Send(channel::kStartDrag);
     }
     // Every press is offered to the cells; the board refuses it while a window is open.
     (void)board_.Press(BoardPointFromStage(stage));
@@ -51,7 +27,7 @@ void Scene::MousePress(Point stage) {
 
 void Scene::MouseRelease(Point stage) {
     // The frame ends any drag first, so the button's action runs on a still window.
-    Send("2");
+    Send(channel::kEndDrag);
     if (const auto id = tracker_.Release(ActiveButtons(), stage)) {
         RunButton(*id);
     }
@@ -72,23 +48,6 @@ void Scene::CancelPress() {
 void Scene::RunButton(ButtonId id) {
     switch (id) {
     case ButtonId::New:
-    case ButtonId::Scores:
-    case ButtonId::Options:
-    case ButtonId::Help:
-    case ButtonId::Size:
-    case ButtonId::Hide:
-    case ButtonId::Exit:
-        RunTopBarButton(id);
-        return;
-    default:
-        RunWindowButton(id);
-        return;
-    }
-}
-
-void Scene::RunTopBarButton(ButtonId id) {
-    switch (id) {
-    case ButtonId::New:
         board_.Init();
         return;
     case ButtonId::Scores:
@@ -101,15 +60,26 @@ void Scene::RunTopBarButton(ButtonId id) {
         ShowHelpWnd();
         return;
     case ButtonId::Size:
-        Send("small");
+        Send(channel::kSmall);
         return;
     case ButtonId::Hide:
-        Send("down");
+        Send(channel::kDown);
         return;
     case ButtonId::Exit:
         ShowExitWnd();
         return;
-    default:
+    case ButtonId::OptionsSound:
+    case ButtonId::OptionsLevel:
+    case ButtonId::OptionsAutoClear:
+    case ButtonId::OptionsOk:
+    case ButtonId::ExitOk:
+    case ButtonId::ExitCancel:
+    case ButtonId::HelpPlay:
+    case ButtonId::ScoreSaveOk:
+    case ButtonId::ScoreSaveCancel:
+    case ButtonId::ScoreTableClose:
+    case ButtonId::ScoreTablePublish:
+        windows_.Release(id, *this);
         return;
     }
 }

@@ -2,13 +2,18 @@
 // What the scene asks of the program that runs it: the command channel, the
 // browser, the clock, the random source, today's date and the clearing sound.
 
-#include "screens/ScoreTexts.h"
-
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
 namespace hexhive {
+
+// A local calendar date as the host's clock gives it; month runs from 1 to 12.
+struct CalendarDate {
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+};
 
 struct SceneServices {
     // A command to the host: name and one argument. The host handles it completely

@@ -12,7 +12,7 @@
 namespace hexhive {
 namespace {
 
-class BenchHost final : public BoardHost {
+class BenchServices final : public BoardServices {
   public:
     std::int64_t NowMs() override { return now; }
     int RandomBelow(int bound) override {
@@ -50,8 +50,8 @@ struct Move {
 // The move with the longest walk on the position, found by trying every pair.
 Move LongestMove(const std::string& text) {
     RootState root;
-    BenchHost host;
-    HexBoard board(root, host);
+    BenchServices services;
+    HexBoard board(root, services);
     Move best;
     int bestHops = 0;
     for (int from = 0; from < NumCells; ++from) {
@@ -79,8 +79,8 @@ void StartMove(HexBoard& board, Move move) {
 void BM_TickDuringMoveOnBusyBoard(benchmark::State& state) {
     RootState root;
     root.opAutoClear = 1;
-    BenchHost host;
-    HexBoard board(root, host);
+    BenchServices services;
+    HexBoard board(root, services);
     const std::string position = BusyPosition();
     const Move move = LongestMove(position);
     std::int64_t ticks = 0;
@@ -100,8 +100,8 @@ BENCHMARK(BM_TickDuringMoveOnBusyBoard);
 
 void BM_ClearLinesNothingFound(benchmark::State& state) {
     RootState root;
-    BenchHost host;
-    HexBoard board(root, host);
+    BenchServices services;
+    HexBoard board(root, services);
     const std::string text = BusyPosition();
     LoadBoardText(board, text);
     const int k = static_cast<int>(text.find_first_not_of('.'));
@@ -124,8 +124,8 @@ std::string ThreeShapes() {
 void BM_ClearLinesThreeShapes(benchmark::State& state) {
     RootState root;
     root.opSound = 1;
-    BenchHost host;
-    HexBoard board(root, host);
+    BenchServices services;
+    HexBoard board(root, services);
     const std::string text = ThreeShapes();
     for (auto _ : state) {
         LoadBoardText(board, text);
@@ -137,8 +137,8 @@ BENCHMARK(BM_ClearLinesThreeShapes);
 
 void BM_LoadPositionOnly(benchmark::State& state) {
     RootState root;
-    BenchHost host;
-    HexBoard board(root, host);
+    BenchServices services;
+    HexBoard board(root, services);
     const std::string text = ThreeShapes();
     for (auto _ : state) {
         LoadBoardText(board, text);
@@ -150,8 +150,8 @@ BENCHMARK(BM_LoadPositionOnly);
 
 void RunPathSearch(benchmark::State& state, const std::string& text) {
     RootState root;
-    BenchHost host;
-    HexBoard board(root, host);
+    BenchServices services;
+    HexBoard board(root, services);
     const Move move = LongestMove(text);
     LoadBoardText(board, text);
     StartMove(board, move);

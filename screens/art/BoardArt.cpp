@@ -1,8 +1,8 @@
 #include "screens/art/BoardArt.h"
 
 #include "game/BoardGeometry.h"
-#include "screens/Form.h"
 #include "screens/Geometry.h"
+#include "screens/WindowRim.h"
 #include "screens/art/ArtStyle.h"
 #include "screens/art/Stamp.h"
 
@@ -38,8 +38,8 @@ QPolygonF Inset(const QPolygonF& polygon, double factor) {
 }
 
 void PaintStageFrame(QPainter& painter) {
-    const Rect box = Form().Box();
-    PaintFrame(painter, QRectF(box.left, box.top, box.width, box.height), Form::kInset, 4);
+    const Rect box = WindowRim().Box();
+    PaintFrame(painter, QRectF(box.left, box.top, box.width, box.height), WindowRim::kInset, 4);
 }
 
 void PaintScorePlate(QPainter& painter) {

@@ -4,14 +4,16 @@
 #include "screens/art/BallArt.h"
 #include "screens/art/BoardArt.h"
 #include "screens/art/CarrierArt.h"
-#include "screens/art/HelpArt.h"
 #include "screens/art/TopBarArt.h"
 #include "screens/art/WindowArt.h"
-#include "screens/art/WindowLayouts.h"
+#include "screens/art/windows/ExitArt.h"
+#include "screens/art/windows/HelpArt.h"
+#include "screens/art/windows/OptionsArt.h"
+#include "screens/art/windows/ScoreSaveArt.h"
+#include "screens/art/windows/ScoreTableArt.h"
 
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 
 namespace hexhive::art {
@@ -63,51 +65,21 @@ void AddBoard(const HexBoard& board, DrawList& items) {
     }
 }
 
-// The hexagonal buttons of the open window: not the top bar's, not the option lines.
-bool IsWindowButton(const Button& button) {
-    const auto topBar = TopBarButtons();
-    const bool onTopBar = std::any_of(topBar.begin(), topBar.end(),
-                                      [&](const Button& top) { return top.id == button.id; });
-    return !onTopBar && std::holds_alternative<FlatHexagon>(button.area);
-}
-
-void AddOptionUnderlines(const Scene& scene, DrawList& items) {
-    struct Line {
-        ButtonId id;
-        const char* name;
-        QRectF box;
-    };
-    // Drawn in the order of their depths: level, sound, auto clear.
-    for (const Line& line : {Line{ButtonId::OptionsLevel, "level", kLevelLineBox},
-                             Line{ButtonId::OptionsSound, "sound", kSoundLineBox},
-                             Line{ButtonId::OptionsAutoClear, "auto clear", kClearLineBox}}) {
-        if (scene.ButtonState(line.id) != ButtonVisual::Up) {
-            items.push_back(
-                OptionUnderlineItem(line.name, line.box, line.id == ButtonId::OptionsLevel));
-        }
-    }
-}
-
-// The window's own sprite first, then what changes while it is open.
+// The window's own sprites first, then its hexagonal buttons (not the option lines).
 void AddWindow(const Scene& scene, DrawList& items) {
     const WindowLayer& layer = scene.Windows();
-    if (const auto* options = layer.Get<OptionsWindow>()) {
-        items.push_back(OptionsWindowItem(*options));
-        AddOptionUnderlines(scene, items);
-    } else if (layer.IsOpen<ExitWindow>()) {
-        items.push_back(ExitWindowItem());
-    } else if (const auto* help = layer.Get<HelpWindow>()) {
-        items.push_back(HelpWindowItem());
-        items.push_back(HelpPupilsItem(help->faceFrame));
-    } else if (const auto* save = layer.Get<ScoreSaveWindow>()) {
-        items.push_back(ScoreSaveWindowItem(*save));
-    } else if (const auto* table = layer.Get<ScoreTableWindow>()) {
-        items.push_back(ScoreTableWindowItem(*table));
-    } else {
+    if (!layer.AnyOpen()) {
         return;
     }
-    for (const Button& button : scene.ActiveButtons()) {
-        if (IsWindowButton(button)) {
+    std::visit(
+        [&](const auto& window) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(window)>, std::monostate>) {
+                AddWindowItems(window, scene, items);
+            }
+        },
+        layer.Current());
+    for (const Button& button : layer.Buttons()) {
+        if (std::holds_alternative<FlatHexagon>(button.area)) {
             items.push_back(WindowButtonItem(button, scene.ButtonState(button.id)));
         }
     }

@@ -96,8 +96,19 @@ void PaintIcon(QPainter& painter, ButtonId id, ButtonVisual visual) {
                    visual == ButtonVisual::Down ? QColor(0x00, 0x99, 0x99) : QColor(Qt::black),
                    4.5 * grow);
         return;
-    default:
-        return; // the Size icon is a picture of its own
+    case ButtonId::Size: // its icon is a picture of its own, drawn over the button
+    case ButtonId::OptionsSound:
+    case ButtonId::OptionsLevel:
+    case ButtonId::OptionsAutoClear:
+    case ButtonId::OptionsOk:
+    case ButtonId::ExitOk:
+    case ButtonId::ExitCancel:
+    case ButtonId::HelpPlay:
+    case ButtonId::ScoreSaveOk:
+    case ButtonId::ScoreSaveCancel:
+    case ButtonId::ScoreTableClose:
+    case ButtonId::ScoreTablePublish:
+        return;
     }
 }
 

@@ -45,6 +45,14 @@ void PaintButtonFace(QPainter& painter, ButtonVisual visual) {
     painter.drawPolygon(Scaled(outer, 0.8));
 }
 
+// The labels' height in button units: the longer labels are set smaller to fit.
+double LabelSize(std::string_view label) {
+    if (label == "Cancel") {
+        return 27;
+    }
+    return label == "Publish" ? 24.5 : 34;
+}
+
 } // namespace
 
 void PaintPanel(QPainter& painter, double scale, double opacity) {
@@ -86,39 +94,24 @@ DrawItem WindowItem(const std::string& key, double panelScale,
 DrawItem WindowButtonItem(const Button& button, ButtonVisual visual) {
     const auto& hexagon = std::get<FlatHexagon>(button.area);
     const double scale = hexagon.width / kButtonWidth; // stage units per button unit
-    const WindowButtonLabel look = LabelOf(button.id);
+    const QString label = QString::fromLatin1(button.label.data(), button.label.size());
+    const double labelSize = LabelSize(button.label);
     DrawItem item;
-    item.id = "window button " + look.text.toStdString();
+    item.id = "window button " + std::string(button.label);
     item.key = item.id + " " + std::to_string(static_cast<int>(visual)) + " " +
                std::to_string(static_cast<int>(scale * 10000));
     item.anchor = QPointF(hexagon.centre.x, hexagon.centre.y);
     item.bounds = QRectF(-hexagon.width / 2 - 1, -hexagon.height / 2 - 1, hexagon.width + 2,
                          hexagon.height + 2);
-    item.paint = [scale, visual, look](QPainter& painter) {
+    item.paint = [scale, visual, label, labelSize](QPainter& painter) {
         painter.scale(scale, scale);
         PaintButtonFace(painter, visual);
-        painter.setFont(Serif(look.size, true));
+        painter.setFont(Serif(labelSize, true));
         painter.setPen(colour::kLabelYellow);
         painter.drawText(QRectF(-kButtonWidth / 2, -kButtonHeight / 2, kButtonWidth, kButtonHeight),
-                         Qt::AlignCenter | Qt::TextDontClip, look.text);
+                         Qt::AlignCenter | Qt::TextDontClip, label);
     };
     return item;
-}
-
-WindowButtonLabel LabelOf(ButtonId id) {
-    switch (id) {
-    case ButtonId::ExitCancel:
-    case ButtonId::ScoreSaveCancel:
-        return {QStringLiteral("Cancel"), 27};
-    case ButtonId::HelpPlay:
-        return {QStringLiteral("Play"), 34};
-    case ButtonId::ScoreTableClose:
-        return {QStringLiteral("Close"), 34};
-    case ButtonId::ScoreTablePublish:
-        return {QStringLiteral("Publish"), 24.5};
-    default:
-        return {QStringLiteral("Ok"), 34};
-    }
 }
 
 } // namespace hexhive::art

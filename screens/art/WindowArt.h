@@ -7,7 +7,18 @@
 
 #include <QString>
 
+#include <string>
+
 namespace hexhive::art {
+
+// The options, exit and score save windows draw the panel at this scale.
+inline constexpr double kSmallPanel = 0.665;
+inline constexpr double kPanelOpacity = 230.0 / 256;
+
+// A field's 8-bit text as the painter takes it.
+[[nodiscard]] inline QString FieldText(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // The panel at the given scale, centred on the board's centre, in board units.
 void PaintPanel(QPainter& painter, double scale, double opacity);
@@ -17,12 +28,5 @@ void PaintPanel(QPainter& painter, double scale, double opacity);
                                   std::function<void(QPainter&)> paintInBoardUnits);
 // A window button, centred and sized as the scene's hit area.
 [[nodiscard]] DrawItem WindowButtonItem(const Button& button, ButtonVisual visual);
-
-// The button's label and its height in button units.
-struct WindowButtonLabel {
-    QString text;
-    double size = 34;
-};
-[[nodiscard]] WindowButtonLabel LabelOf(ButtonId id);
 
 } // namespace hexhive::art

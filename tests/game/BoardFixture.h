@@ -1,6 +1,6 @@
 #pragma once
 // A board run by a test: a hand-set clock, random values that can be scripted,
-// switchable windows, and a record of what the board asked of its host.
+// switchable windows, and a record of what the board asked of its services.
 
 #include "game/BoardText.h"
 #include "game/HexBoard.h"
@@ -16,7 +16,7 @@
 
 namespace hexhive::test {
 
-class FakeHost final : public BoardHost {
+class FakeServices final : public BoardServices {
   public:
     std::int64_t NowMs() override { return now; }
     int RandomBelow(int bound) override {
@@ -73,8 +73,8 @@ class BoardTest : public ::testing::Test {
     }
 
     RootState root;
-    FakeHost host;
-    HexBoard board{root, host};
+    FakeServices services;
+    HexBoard board{root, services};
 };
 
 } // namespace hexhive::test

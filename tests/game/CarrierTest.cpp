@@ -29,7 +29,7 @@ TEST_F(Carrier, OneHopWestIsMirroredSidewaysInFivePositions) {
         Frame();
         ASSERT_TRUE(board.carrier().Tazel.has_value());
         EXPECT_EQ(Tazel().symbol, WalkSymbol::TazelGoRight);
-        EXPECT_EQ(board.carrier().TazelKind, 1);
+        EXPECT_EQ(board.carrier().TazelKind, CarrierKind::Sideways);
         EXPECT_DOUBLE_EQ(Tazel().scaleX, -kBallScale);
         EXPECT_DOUBLE_EQ(Tazel().scaleY, kBallScale);
         EXPECT_NEAR(Tazel().x, a.x + (b.x - a.x) * step / 5, 1e-9);
@@ -74,7 +74,7 @@ TEST_F(Carrier, UpwardHopsUseTheUpwardWalk) {
         StartMove(Position({{0, '1'}}), 0, target);
         Frame();
         EXPECT_EQ(Tazel().symbol, WalkSymbol::TazelGoUp);
-        EXPECT_EQ(board.carrier().TazelKind, 2);
+        EXPECT_EQ(board.carrier().TazelKind, CarrierKind::Upward);
         EXPECT_DOUBLE_EQ(Tazel().scaleX, sign * kBallScale);
         EXPECT_NEAR(MBall().x - Tazel().x, sign * 15, 1e-9);
         EXPECT_NEAR(MBall().y - Tazel().y, -15, 1e-9);

@@ -17,7 +17,7 @@ class Clearing : public BoardTest {
     Result Clear(const std::string& text, int k) {
         Load(text);
         root.stScore = "0";
-        board.ClearLines(k);
+        std::vector<int> cleared = board.ClearLines(k);
         Result r{ScoreValue(root.stScore), {}};
         for (int i = 0; i < NumCells; ++i) {
             const char ch = text[static_cast<std::size_t>(i)];
@@ -25,6 +25,12 @@ class Clearing : public BoardTest {
                 r.removed.push_back(i);
             }
         }
+        // What ClearLines reports is exactly what left the board, the given ball last.
+        if (!cleared.empty()) {
+            EXPECT_EQ(cleared.back(), k);
+        }
+        std::sort(cleared.begin(), cleared.end());
+        EXPECT_EQ(cleared, r.removed);
         return r;
     }
 
@@ -77,7 +83,7 @@ TEST_F(Clearing, TwoRowsCrossingAtTheMovedBallClearNineForEight) {
     const Result r = Clear(With(cells, '2', empty), 0);
     EXPECT_EQ(r.points, 8);
     EXPECT_EQ(r.removed, Sorted(cells));
-    EXPECT_EQ(host.sounds, 3); // each row, then the moved ball
+    EXPECT_EQ(services.sounds, 3); // each row, then the moved ball
     EXPECT_EQ(board.vars().BallsOnBoard, 0);
 }
 
@@ -104,7 +110,7 @@ TEST_F(Clearing, StarClearsButTriangleAndRowOfFourDoNot) {
     EXPECT_EQ(star.points, 2);
     EXPECT_EQ(star.removed, (std::vector<int>{0, 1, 3, 5}));
     EXPECT_EQ(Clear(Position({{0, '1'}, {1, '1'}, {2, '1'}}), 0).points, 0);
-    EXPECT_EQ(host.sounds, 2);
+    EXPECT_EQ(services.sounds, 2);
 }
 
 TEST_F(Clearing, EachOfTheTwentyFoursClearsAloneForTwo) {
@@ -181,10 +187,10 @@ TEST_F(Clearing, ScoreAddsToTheDisplayedScoreAndSoundFollowsTheOption) {
     Load(Position({{0, '1'}, {1, '1'}, {3, '1'}, {5, '1'}}));
     root.stScore = "12";
     root.opSound = 1;
-    EXPECT_GT(board.ClearLines(0), 0);
+    EXPECT_FALSE(board.ClearLines(0).empty());
     EXPECT_EQ(root.stScore, "14");
-    EXPECT_EQ(host.sounds, 0);
-    EXPECT_EQ(board.ClearLines(1), 0); // already gone
+    EXPECT_EQ(services.sounds, 0);
+    EXPECT_TRUE(board.ClearLines(1).empty()); // already gone
     EXPECT_EQ(root.stScore, "14");
 }
 

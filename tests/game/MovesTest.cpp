@@ -50,15 +50,15 @@ TEST_F(Moves, PressOutsideEveryCellIsIgnored) {
 
 TEST_F(Moves, OpenWindowBlocksPressesButNotTheMove) {
     Load(Position({{0, '1'}}));
-    host.windowOpen = true;
+    services.windowOpen = true;
     EXPECT_EQ(PressCell(0), PressOutcome::Ignored);
-    host.windowOpen = false;
+    services.windowOpen = false;
     ASSERT_EQ(PressCell(0), PressOutcome::Selected);
-    host.windowOpen = true;
+    services.windowOpen = true;
     EXPECT_EQ(PressCell(9), PressOutcome::Ignored);
-    host.windowOpen = false;
+    services.windowOpen = false;
     ASSERT_EQ(PressCell(9), PressOutcome::MoveStarted);
-    host.windowOpen = true;
+    services.windowOpen = true;
     TickUntilMoveEnds();
     EXPECT_TRUE(board.cell(9).isBall);
 }

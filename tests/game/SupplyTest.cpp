@@ -69,9 +69,9 @@ TEST_F(Supply, NewGameFillsByLevelWithFiveColours) {
 
 TEST_F(Supply, ColourIsDrawnBeforeTheCellFromTheFreeCells) {
     Load(Position({{0, '1'}}));
-    host.scripted = {2, 0, 4, 58};
+    services.scripted = {2, 0, 4, 58};
     board.AddNewBalls(); // 1 ball on the board: Novice adds 5
-    EXPECT_EQ((std::vector<int>(host.bounds.begin(), host.bounds.begin() + 4)),
+    EXPECT_EQ((std::vector<int>(services.bounds.begin(), services.bounds.begin() + 4)),
               (std::vector<int>{5, 60, 5, 59}));
     EXPECT_EQ(board.cell(1).Ball->color, 3); // FreeK starts at c1
     EXPECT_EQ(board.cell(60).Ball->color, 5);
@@ -86,7 +86,7 @@ TEST_F(Supply, AutoClearDecidesWhetherNewBallsClear) {
         root.opAutoClear = autoClear;
         root.stScore = "0";
         // colour 1 on c0 completes the row; colours 2 to 5 go on c2, c3, c5, c6
-        host.scripted = {0, 0, 1, 0, 2, 0, 3, 0, 4, 0};
+        services.scripted = {0, 0, 1, 0, 2, 0, 3, 0, 4, 0};
         board.AddNewBalls();
         EXPECT_EQ(board.cell(0).isBall, autoClear == 1);
         EXPECT_EQ(root.stScore, autoClear == 1 ? "0" : "4");
@@ -100,19 +100,19 @@ TEST_F(Supply, FullBoardPartWayClearsWhatWasPlacedWhateverTheOption) {
     text[19] = '.';
     Load(text);
     root.stScore = "1001"; // 1 ball x 3.5 = 3 balls for 2 free cells
-    host.scripted = {0, 0, 1, 0};
+    services.scripted = {0, 0, 1, 0};
     board.AddNewBalls();
     EXPECT_FALSE(board.cell(0).isBall); // cleared with its row although auto clear is off
     EXPECT_TRUE(board.cell(19).isBall);
     EXPECT_EQ(root.stScore, "1005");
-    EXPECT_TRUE(host.endScores.empty());
+    EXPECT_TRUE(services.endScores.empty());
 }
 
 TEST_F(Supply, SupplyOnAFullBoardEndsTheGame) {
     Load(Position({}, '2'));
     root.stScore = "42";
     board.AddNewBalls();
-    EXPECT_EQ(host.endScores, std::vector<std::int64_t>{42});
+    EXPECT_EQ(services.endScores, std::vector<std::int64_t>{42});
     EXPECT_EQ(board.vars().BallsOnBoard, NumCells);
 }
 

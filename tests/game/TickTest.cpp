@@ -13,13 +13,13 @@ class Tick : public BoardTest {
         PressCell(from);
         ASSERT_EQ(PressCell(to), PressOutcome::MoveStarted);
         while (board.vars().Moving) {
-            host.now += 40;
+            services.now += 40;
             board.Tick();
         }
     }
     void TickFor(std::int64_t ms) {
         for (std::int64_t t = 0; t < ms; t += 40) {
-            host.now += 40;
+            services.now += 40;
             board.Tick();
         }
     }
@@ -77,32 +77,32 @@ TEST_F(Tick, ClearingTheLastBallsRefillsWithABonus) {
 
 TEST_F(Tick, FullBoardEndsTheGameAtTheNextCheckOnce) {
     Load(Position({}, '2'));
-    host.now = 5000;
+    services.now = 5000;
     board.Tick();
-    EXPECT_EQ(host.endScores.size(), 1u);
+    EXPECT_EQ(services.endScores.size(), 1u);
     TickFor(5000); // the score save window is open: no second end
-    EXPECT_EQ(host.endScores.size(), 1u);
+    EXPECT_EQ(services.endScores.size(), 1u);
 }
 
 TEST_F(Tick, SupplyThatFillsTheBoardEndsTheGameAboutASecondLater) {
     // One free cell, c1: the move c0 to c1 frees c0, and its supply of one ball fills it.
     std::string text = Position({{0, '3'}, {1, '.'}}, '9');
     Load(text);
-    host.scripted = {0, 0}; // colour 1 on c0
+    services.scripted = {0, 0}; // colour 1 on c0
     Move(0, 1);
     ASSERT_EQ(board.vars().BallsOnBoard, NumCells);
     TickFor(1000);
-    EXPECT_TRUE(host.endScores.empty());
+    EXPECT_TRUE(services.endScores.empty());
     TickFor(40);
-    EXPECT_EQ(host.endScores, std::vector<std::int64_t>{0});
+    EXPECT_EQ(services.endScores, std::vector<std::int64_t>{0});
 }
 
 TEST_F(Tick, EmptyBoardIsNotRefilledWhileTheScoreSaveWindowIsOpen) {
     Load(Position({}));
-    host.scoreSaveOpen = true;
+    services.scoreSaveOpen = true;
     TickFor(3000);
     EXPECT_EQ(board.vars().BallsOnBoard, 0);
-    host.scoreSaveOpen = false;
+    services.scoreSaveOpen = false;
     TickFor(1100);
     EXPECT_EQ(board.vars().BallsOnBoard, 10);
     EXPECT_EQ(root.stScore, "100");
@@ -114,7 +114,7 @@ TEST_F(Tick, IdleBoardNeverChanges) {
     TickFor(10000);
     EXPECT_EQ(BoardText(board), text);
     EXPECT_EQ(root.stScore, "0");
-    EXPECT_TRUE(host.endScores.empty());
+    EXPECT_TRUE(services.endScores.empty());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "screens/Geometry.h"
 #include "screens/Buttons.h"
-#include "screens/Form.h"
+#include "screens/WindowRim.h"
 
 #include <gtest/gtest.h>
 
@@ -44,18 +44,19 @@ TEST(PointInPoly, HorizontalEdgesCountNothing) {
 }
 
 TEST(FormRim, GrabsOnlyInTheBandBetweenTheHexagons) {
-    const Form form;
-    const double h = Form::kHeight;
-    const double w = Form::kWidth;
+    const WindowRim form;
+    const double h = WindowRim::kHeight;
+    const double w = WindowRim::kWidth;
     EXPECT_TRUE(form.GrabsAt({10, h / 2}));     // just right of the left corner
     EXPECT_FALSE(form.GrabsAt({w / 2, h / 2})); // the board's middle
     EXPECT_FALSE(form.GrabsAt({3, 3}));         // a stage corner, outside the frame
     EXPECT_TRUE(form.GrabsAt({w / 2, 20}));     // the top edge's band
-    EXPECT_FALSE(form.GrabsAt({w / 2, 0.866 * Form::kInset + 1})); // just inside the inner hexagon
+    EXPECT_FALSE(
+        form.GrabsAt({w / 2, 0.866 * WindowRim::kInset + 1})); // just inside the inner hexagon
 }
 
 TEST(FormRim, EveryTopBarButtonLiesInTheBand) {
-    const Form form;
+    const WindowRim form;
     for (const Button& button : TopBarButtons()) {
         const auto& face = std::get<FlatHexagon>(button.area);
         EXPECT_TRUE(form.GrabsAt(face.centre)) << static_cast<int>(button.id);

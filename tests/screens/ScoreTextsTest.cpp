@@ -1,6 +1,7 @@
-#include "screens/ScoreTexts.h"
 #include "crypto/PublishedResult.h"
-#include "screens/Windows.h"
+#include "screens/windows/LevelTexts.h"
+#include "screens/windows/ScoreSaveWindow.h"
+#include "screens/windows/ScoreTableWindow.h"
 
 #include <gtest/gtest.h>
 

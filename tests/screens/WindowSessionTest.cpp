@@ -165,8 +165,8 @@ TEST_F(WindowSession, NewUnderTheHelpWindowRefillsTheBoardAndKeepsTheWindow) {
 
 TEST_F(WindowSession, RimPressesStartADragAndEveryReleaseEndsIt) {
     (void)TakeCommands();
-    scene_.MousePress({10, Form::kHeight / 2});
-    scene_.MouseRelease({10, Form::kHeight / 2});
+    scene_.MousePress({10, WindowRim::kHeight / 2});
+    scene_.MouseRelease({10, WindowRim::kHeight / 2});
     scene_.MousePress({345, 300});
     scene_.MouseRelease({600, 500});
     EXPECT_THAT(TakeCommands(), ElementsAre(Pair("1", ""), Pair("2", ""), Pair("2", "")));

@@ -17,9 +17,9 @@ PulseServer* server = nullptr;
 bool serverRunning = false;
 
 // A board whose clearing sound goes to the real ClearSound.
-class SoundHost final : public BoardHost {
+class SoundServices final : public BoardServices {
   public:
-    explicit SoundHost(ClearSound& sound) : sound_(sound) {}
+    explicit SoundServices(ClearSound& sound) : sound_(sound) {}
     std::int64_t NowMs() override { return 0; }
     int RandomBelow(int) override { return 0; }
     bool IsWindowOpen() const override { return false; }
@@ -42,10 +42,10 @@ class ClearSoundTest : public ::testing::Test {
     // Lays a line of five through the centre and clears it, recording meanwhile.
     int PeakOfClearing(int opSound) {
         ClearSound sound;
-        SoundHost host(sound);
+        SoundServices services(sound);
         RootState root;
         root.opSound = opSound;
-        HexBoard board(root, host);
+        HexBoard board(root, services);
         board.Setup();
         board.ClearForPosition();
         for (const int k : {13, 4, 0, 1, 7}) {
@@ -53,7 +53,7 @@ class ClearSoundTest : public ::testing::Test {
         }
         MonitorRecording recording(*server);
         Pump(300); // the sound has loaded and silence is on record before the clearing
-        EXPECT_GT(board.ClearLines(0), 0);
+        EXPECT_FALSE(board.ClearLines(0).empty());
         Pump(1200);
         const int peak = recording.StopAndPeak();
         EXPECT_GT(recording.SampleCount(), 22050) << "the recording is shorter than a second";

@@ -9,7 +9,7 @@ namespace hexhive {
 namespace {
 
 // A still clock, no windows, and a fixed seed for any supply a move ends in.
-class ToolHost final : public BoardHost {
+class ToolServices final : public BoardServices {
   public:
     std::int64_t NowMs() override { return 0; }
     int RandomBelow(int bound) override {
@@ -39,8 +39,8 @@ std::string JoinCells(const std::vector<int>& cells) {
 
 std::string RunClear(std::string_view text, int k) {
     RootState root;
-    ToolHost host;
-    HexBoard board(root, host);
+    ToolServices services;
+    HexBoard board(root, services);
     LoadBoardText(board, text);
     (void)board.ClearLines(k);
     std::vector<int> removed;
@@ -56,8 +56,8 @@ std::string RunClear(std::string_view text, int k) {
 
 std::string RunPath(std::string_view text, int from, int to) {
     RootState root;
-    ToolHost host;
-    HexBoard board(root, host);
+    ToolServices services;
+    HexBoard board(root, services);
     LoadBoardText(board, text);
     (void)board.Press(CellPosition(from));
     if (board.Press(CellPosition(to)) != PressOutcome::MoveStarted) {

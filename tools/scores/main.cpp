@@ -1,6 +1,7 @@
 // hexhive-scores: looks into a score file, or runs one of the game's score
 // commands on it, printing each write into the scene as PATH=VALUE.
 
+#include "channel/CommandChannel.h"
 #include "scores/ScoreCommands.h"
 #include "scores/ScoresTable.h"
 
@@ -47,8 +48,9 @@ std::optional<Call> ParseCall(std::vector<std::string> args, std::string& proble
     }
     call.store.file = args[0];
     call.command = args[1];
-    const bool isScoreCommand =
-        call.command == "score" || call.command == "getscore" || call.command == "names";
+    const bool isScoreCommand = call.command == channel::kScore ||
+                                call.command == channel::kGetScore ||
+                                call.command == channel::kNames;
     if (call.command == "dump" ? args.size() != 2 : !isScoreCommand || args.size() > 3) {
         problem = "unknown command or too many arguments: " + call.command;
         return std::nullopt;

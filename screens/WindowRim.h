@@ -1,12 +1,12 @@
 #pragma once
-// The hexagonal frame under everything else. Its rim band is where a press
-// grabs the window for dragging.
+// The hexagonal frame under everything else, the root's clip `Form`. Its rim band
+// is where a press grabs the window for dragging.
 
 #include "screens/Geometry.h"
 
 namespace hexhive {
 
-class Form {
+class WindowRim {
   public:
     // The frame's box as placed on the stage, in stage units.
     static constexpr Point kCentre{345, 300};

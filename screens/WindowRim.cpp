@@ -1,4 +1,4 @@
-#include "screens/Form.h"
+#include "screens/WindowRim.h"
 
 #include <array>
 
@@ -6,9 +6,9 @@ namespace hexhive {
 
 namespace {
 
-constexpr double kW = Form::kWidth;
-constexpr double kH = Form::kHeight;
-constexpr double kD = Form::kInset;
+constexpr double kW = WindowRim::kWidth;
+constexpr double kH = WindowRim::kHeight;
+constexpr double kD = WindowRim::kInset;
 constexpr double kDx = kD / 2;
 constexpr double kDy = 0.866 * kD;
 
@@ -20,15 +20,15 @@ constexpr std::array<double, 6> kInnerY{kDy, kDy, kH / 2, kH - kDy, kH - kDy, kH
 
 } // namespace
 
-bool Form::InOuterHexagon(Point stage) const {
+bool WindowRim::InOuterHexagon(Point stage) const {
     return PointInPoly(stage.x, stage.y, kOuterX, kOuterY);
 }
 
-bool Form::InInnerHexagon(Point stage) const {
+bool WindowRim::InInnerHexagon(Point stage) const {
     return PointInPoly(stage.x, stage.y, kInnerX, kInnerY);
 }
 
-bool Form::GrabsAt(Point stage) const {
+bool WindowRim::GrabsAt(Point stage) const {
     if (!Box().Contains(stage)) {
         return false;
     }

@@ -6,9 +6,9 @@
 
 namespace hexhive {
 
-class BoardHost {
+class BoardServices {
   public:
-    virtual ~BoardHost() = default;
+    virtual ~BoardServices() = default;
 
     // Milliseconds since the game layer started.
     [[nodiscard]] virtual std::int64_t NowMs() = 0;

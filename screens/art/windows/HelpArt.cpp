@@ -1,4 +1,4 @@
-#include "screens/art/HelpArt.h"
+#include "screens/art/windows/HelpArt.h"
 
 #include "game/BoardGeometry.h"
 #include "screens/art/ArtStyle.h"
@@ -7,6 +7,7 @@
 #include "screens/art/Stamp.h"
 #include "screens/art/SvgArt.h"
 #include "screens/art/WindowArt.h"
+#include "screens/windows/HelpWindow.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -205,7 +206,7 @@ void PaintChart(QPainter& painter) {
 }
 
 void PaintHelp(QPainter& painter) {
-    PaintPanel(painter, 1, 230.0 / 256);
+    PaintPanel(painter, 1, kPanelOpacity);
     PaintSeparator(painter);
     PaintHeading(painter);
     PaintGoal(painter);
@@ -232,11 +233,9 @@ QPointF PupilOffset(int faceFrame) {
     return {0, 0};
 }
 
-DrawItem HelpWindowItem() {
-    return WindowItem("help", 1, PaintHelp);
-}
+namespace {
 
-DrawItem HelpPupilsItem(int faceFrame) {
+DrawItem PupilsItem(int faceFrame) {
     const QPointF offset = PupilOffset(faceFrame);
     DrawItem item;
     item.id = "help pupils";
@@ -251,6 +250,13 @@ DrawItem HelpPupilsItem(int faceFrame) {
         PaintSvg(painter, "help-face-pupils");
     };
     return item;
+}
+
+} // namespace
+
+void AddWindowItems(const HelpWindow& window, const Scene&, DrawList& items) {
+    items.push_back(WindowItem("help", 1, PaintHelp));
+    items.push_back(PupilsItem(window.faceFrame));
 }
 
 } // namespace hexhive::art

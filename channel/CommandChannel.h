@@ -1,0 +1,62 @@
+#pragma once
+// The command channel between the game layer and the host, named once: the
+// commands the scene sends and the display paths of the fields the host writes
+// back. The scene's sender, the host's command table and the score commands all
+// spell them from here.
+
+#include <string>
+#include <string_view>
+
+namespace hexhive::channel {
+
+// Commands, compared byte for byte by the host.
+inline constexpr std::string_view kShowMenu = "showmenu";
+inline constexpr std::string_view kPaint = "paint";
+inline constexpr std::string_view kExit = "exit";
+inline constexpr std::string_view kQuit = "quit";
+inline constexpr std::string_view kScore = "score";
+inline constexpr std::string_view kGetScore = "getscore";
+inline constexpr std::string_view kNames = "names";
+inline constexpr std::string_view kSmall = "small";
+inline constexpr std::string_view kDown = "down";
+inline constexpr std::string_view kStartDrag = "1";
+inline constexpr std::string_view kEndDrag = "2";
+
+// Display paths: the board's instance name, a window's instance name and a field's
+// variable name, joined by dots.
+inline constexpr std::string_view kBoard = "HexBoard";
+inline constexpr std::string_view kOptionsWindow = "wndOptionsUp";
+inline constexpr std::string_view kScoreSaveWindow = "wndScoreSaveUp";
+inline constexpr std::string_view kScoreTableWindow = "wndScoreTableUp";
+// Root fields, addressed without a board or window part.
+inline constexpr std::string_view kRootScore = "stScore";
+inline constexpr std::string_view kRootLevel = "stLevel";
+// The score save window's name field.
+inline constexpr std::string_view kNameField = "stName";
+// The score table's row fields, each followed by the row number 1 to 10.
+inline constexpr std::string_view kRowDate = "stDate";
+inline constexpr std::string_view kRowName = "stName";
+inline constexpr std::string_view kRowScore = "stScore";
+inline constexpr int kTableRows = 10;
+
+// "HexBoard.<window>.<field>"
+[[nodiscard]] inline std::string WindowFieldPath(std::string_view window, std::string_view field) {
+    std::string path(kBoard);
+    path += '.';
+    path += window;
+    path += '.';
+    path += field;
+    return path;
+}
+
+// "HexBoard.wndScoreTableUp.stName3": a row number in decimal without leading zeros.
+[[nodiscard]] inline std::string TableFieldPath(std::string_view rowField, int row) {
+    return WindowFieldPath(kScoreTableWindow, std::string(rowField) + std::to_string(row));
+}
+
+// "HexBoard.wndScoreSaveUp.stName"
+[[nodiscard]] inline std::string NameFieldPath() {
+    return WindowFieldPath(kScoreSaveWindow, kNameField);
+}
+
+} // namespace hexhive::channel

@@ -1,0 +1,50 @@
+#include "screens/art/windows/ScoreSaveArt.h"
+
+#include "screens/art/ArtStyle.h"
+#include "screens/art/WindowArt.h"
+#include "screens/windows/ScoreSaveWindow.h"
+
+#include <QPainter>
+
+namespace hexhive::art {
+
+namespace {
+
+const QColor kTitleBlue(0x44, 0x1E, 0xFF);
+const QColor kScoreBlue(0x00, 0x00, 0xF0);
+
+QRectF Box(Point topLeft, Point bottomRight) {
+    return QRectF(QPointF(topLeft.x, topLeft.y), QPointF(bottomRight.x, bottomRight.y));
+}
+
+void PaintScoreSave(QPainter& painter, const ScoreSaveWindow& window) {
+    PaintPanel(painter, kSmallPanel, kPanelOpacity);
+    DrawLabel(painter, {-94.95, -151.15}, QStringLiteral("Congratulations!"), Serif(26),
+              kTitleBlue);
+    DrawField(painter,
+              Box(ScoreSaveWindow::kScoreLineTopLeft, ScoreSaveWindow::kScoreLineBottomRight),
+              FieldText(window.stYourScore), Serif(26, true), kScoreBlue,
+              Qt::AlignHCenter | Qt::AlignTop);
+    DrawLabel(painter, {-157.95, -24.15}, QStringLiteral("Input your name here:"), Serif(26),
+              kScoreBlue);
+    const QRectF field =
+        Box(ScoreSaveWindow::kNameFieldTopLeft, ScoreSaveWindow::kNameFieldBottomRight);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(field);
+    painter.save();
+    painter.setClipRect(field);
+    DrawField(painter, field, FieldText(window.Name()), Serif(26), Qt::black,
+              Qt::AlignLeft | Qt::AlignTop);
+    painter.restore();
+}
+
+} // namespace
+
+void AddWindowItems(const ScoreSaveWindow& window, const Scene&, DrawList& items) {
+    items.push_back(WindowItem("score save\n" + window.stYourScore + '\n' + window.Name(),
+                               kSmallPanel,
+                               [window](QPainter& painter) { PaintScoreSave(painter, window); }));
+}
+
+} // namespace hexhive::art

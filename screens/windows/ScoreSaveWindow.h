@@ -1,0 +1,50 @@
+#pragma once
+// The score save window, opened when a game ends: it shows the final score and
+// takes the player's name; Ok sends the result to the host, and both of its
+// buttons start a new game.
+
+#include "screens/Buttons.h"
+#include "screens/windows/WindowServices.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hexhive {
+
+struct ScoreSaveWindow {
+    // The score line and the name field, in window units.
+    static constexpr Point kScoreLineTopLeft{-141.95, -84.15};
+    static constexpr Point kScoreLineBottomRight{142, -51.4};
+    static constexpr Point kNameFieldTopLeft{-158.95, 6.25};
+    static constexpr Point kNameFieldBottomRight{165, 39};
+
+    std::string stYourScore;
+
+    // The window as it opens at the end of a game with this score.
+    [[nodiscard]] static ScoreSaveWindow ForScore(std::int64_t score);
+
+    [[nodiscard]] const std::string& Name() const { return stName_; }
+    // A tab or a line break would split the score file's line and lose the result on
+    // the next load, so the field does not take them (a paste drops them).
+    void SetName(std::string_view text);
+
+    void Open(WindowServices& scene);
+    [[nodiscard]] std::vector<Button> Buttons() const;
+    AfterRelease Release(ButtonId id, WindowServices& scene);
+    // The fields the host may write while the window is open.
+    [[nodiscard]] static bool IsField(std::string_view field);
+    void Write(std::string_view field, std::string_view value);
+
+  private:
+    std::string stName_;
+};
+
+// "2001-Dec-5": full year, month abbreviation, day without a leading zero.
+[[nodiscard]] std::string DateText(const CalendarDate& date);
+// The argument of "score": date, tab, tagged name, tab, score.
+[[nodiscard]] std::string ScoreArgument(const CalendarDate& date, int opLevel,
+                                        std::string_view name, std::string_view score);
+
+} // namespace hexhive
