@@ -81,12 +81,15 @@ std::string EscapeHtml(std::string_view text) {
 }
 
 std::string Thousands(std::int64_t number) {
-    const bool negative = number < 0;
-    std::string digits = std::to_string(negative ? -number : number);
-    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-        digits.insert(static_cast<std::size_t>(at), ",");
+    const std::string digits = std::to_string(number < 0 ? -number : number);
+    std::string out = number < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out += ',';
+        }
+        out += digits[i];
     }
-    return negative ? "-" + digits : digits;
+    return out;
 }
 
 std::string DateOf(std::int64_t unixMs) {

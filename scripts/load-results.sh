@@ -8,7 +8,7 @@ set -eu
 build=$(readlink -f "${1:-build-bench}")
 here=$(dirname "$(readlink -f "$0")")
 seconds=${LOAD_SECONDS:-10}
-connections=${LOAD_CONNECTIONS:-32}
+connections=${LOAD_CONNECTIONS:-16}
 server="$build/results/hexhive-results"
 [ -x "$server" ] || { echo "no $server: build the hexhive-results target first" >&2; exit 1; }
 
