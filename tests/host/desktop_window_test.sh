@@ -160,6 +160,20 @@ xdotool windowmove "$window" 900 100
 # The right monitor is 800 x 900: the hexagon of its height would be 989 wide.
 wait_geometry "800 103 800 693"
 expect "reshaped for the 800 x 900 monitor" "800 103 800 693" "$(geometry)"
+# Dragged back by the rim: the shape waits for the release, not to pull the
+# window from under the pointer that holds it.
+set -- $(stage_to_screen 345 12)
+xdotool mousemove "$1" "$2" mousedown 1
+sleep 0.2
+xdotool mousemove $(($1 - 350)) "$2"
+sleep 0.3
+xdotool mousemove $(($1 - 700)) "$2"
+sleep 0.5
+expect "the shape holds while dragged onto the other monitor" "800 693" \
+  "$(geometry | cut -d' ' -f3,4)"
+xdotool mouseup 1
+wait_geometry "70 15 659 570"
+expect "reshaped for the 800 x 600 monitor after the release" "70 15 659 570" "$(geometry)"
 stop_game
 stop_screen
 
