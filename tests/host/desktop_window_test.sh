@@ -2,8 +2,8 @@
 # The real window under Xvfb as a desktop meets it: hover bubbles that end when
 # the pointer leaves or the window moves away, a press on a button that drags
 # the window and so is no click, a portrait screen, a screen whose resolution
-# changes under the window, the outline at several scale factors, and the
-# window's icon and class. Pixels are read with hexhive-screen-probe.
+# changes under the window, a window moved to another monitor, the outline at
+# several scale factors, and the window's icon and class. Pixels are read with hexhive-screen-probe.
 set -u
 game=$(readlink -f "$1")
 probe=$(readlink -f "$2")
@@ -145,6 +145,35 @@ wait_geometry "147 81 506 438"
 xrandr --output screen --mode 1280x1024
 wait_geometry "207 137 866 750"
 expect "small on a screen that became 1280 x 1024" "207 137 866 750" "$(geometry)"
+stop_game
+stop_screen
+
+echo "== the window moves to another screen"
+# One X screen shown as two monitors side by side, as two displays would be.
+start_screen 1600 900
+xrandr --setmonitor hexhive-left 800/0x600/0+0+0 screen >/dev/null
+xrandr --setmonitor hexhive-right 800/0x900/0+800+0 none >/dev/null
+start_game
+wait_geometry "70 15 659 570"
+expect "large on the 800 x 600 monitor" "70 15 659 570" "$(geometry)"
+xdotool windowmove "$window" 900 100
+# The right monitor is 800 x 900: the hexagon of its height would be 989 wide.
+wait_geometry "800 103 800 693"
+expect "reshaped for the 800 x 900 monitor" "800 103 800 693" "$(geometry)"
+# Dragged back by the rim: the shape waits for the release, not to pull the
+# window from under the pointer that holds it.
+set -- $(stage_to_screen 345 12)
+xdotool mousemove "$1" "$2" mousedown 1
+sleep 0.2
+xdotool mousemove $(($1 - 350)) "$2"
+sleep 0.3
+xdotool mousemove $(($1 - 700)) "$2"
+sleep 0.5
+expect "the shape holds while dragged onto the other monitor" "800 693" \
+  "$(geometry | cut -d' ' -f3,4)"
+xdotool mouseup 1
+wait_geometry "70 15 659 570"
+expect "reshaped for the 800 x 600 monitor after the release" "70 15 659 570" "$(geometry)"
 stop_game
 stop_screen
 
