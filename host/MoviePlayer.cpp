@@ -1,13 +1,16 @@
 #include "host/MoviePlayer.h"
 
 #include "host/EightBitText.h"
+#include "host/SoundLoader.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
+#include <QWindow>
 
 namespace hexhive {
 namespace {
@@ -69,10 +72,13 @@ SceneServices MoviePlayer::MakeServices() {
         return CalendarDate{date.year(), date.month(), date.day()};
     };
     services.playClearSound = [this] {
-        if (!clearSound_) {
-            clearSound_ = std::make_unique<ClearSound>();
+        if (!clearSoundTried_) {
+            clearSoundTried_ = true;
+            clearSound_ = LoadClearSound(QCoreApplication::applicationDirPath());
         }
-        clearSound_->Play();
+        if (clearSound_) {
+            clearSound_->Play();
+        }
     };
     return services;
 }
@@ -85,6 +91,13 @@ void MoviePlayer::SetVariable(const std::string& path, const std::string& value)
 
 void MoviePlayer::Repaint() {
     SyncNameField();
+    const QWindow* window = this->window()->windowHandle();
+    if (window == nullptr || !window->isExposed()) {
+        // Not on screen yet: its first exposure paints it, and the first frame
+        // then reaches the screen once, whole.
+        update();
+        return;
+    }
     repaint();
 }
 
@@ -112,9 +125,56 @@ void MoviePlayer::WakeFrameClock() {
 void MoviePlayer::SceneChanged() {
     SyncNameField();
     const QRegion changed = painter_.ChangedRegion(scene_, rect());
-    if (!changed.isEmpty()) {
+    if (!changed.isEmpty() && !PresentDirectly(changed)) {
         update(changed);
     }
+    if (scheduler_.Asleep() && !behindQt_.isEmpty()) {
+        // At rest, bring Qt's copy of the window up to date, once, so that it
+        // shows the right picture when it repaints on its own.
+        update(behindQt_);
+        behindQt_ = QRegion();
+    }
+}
+
+bool MoviePlayer::PresentDirectly(const QRegion& changed) {
+    QWindow* window = this->window()->windowHandle();
+    if (window == nullptr || !window->isExposed() || !isVisible() || !nameField_->isHidden() ||
+        !transparentOutside_.isEmpty() || changed == QRegion(rect())) {
+        return false;
+    }
+    if (presenter_ == nullptr || presenter_->Window() != window->winId()) {
+        presenter_ = X11Presenter::For(*this);
+        if (presenter_ == nullptr) {
+            return false;
+        }
+    }
+    if (!watchingWindow_) {
+        window->installEventFilter(this);
+        watchingWindow_ = true;
+    }
+    const QRect box = changed.boundingRect();
+    if (!presenter_->Fits(box.size())) {
+        return false;
+    }
+    QImage& canvas = presenter_->Canvas(box.size());
+    {
+        QPainter painter(&canvas);
+        painter.translate(-box.topLeft());
+        painter.setClipRect(box);
+        painter_.PaintLatest(painter, rect(), devicePixelRatioF());
+    }
+    presenter_->Put(box.topLeft());
+    behindQt_ += box;
+    return true;
+}
+
+bool MoviePlayer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && !behindQt_.isEmpty()) {
+        // Qt is about to show its copy of the window: bring it up to date first.
+        update(behindQt_);
+        behindQt_ = QRegion();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 Point MoviePlayer::ToStage(const QPointF& widgetPoint) const {

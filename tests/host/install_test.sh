@@ -8,7 +8,8 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/hexhive \
+libdir=$(cd "$prefix" && ls -d lib*/hexhive lib/*/hexhive 2>/dev/null | head -n1)
+for f in bin/hexhive "$libdir/libhexhive-sound.so" \
          share/applications/io.github.hexhive.HexHive.desktop \
          share/icons/hicolor/scalable/apps/io.github.hexhive.HexHive.svg \
          share/metainfo/io.github.hexhive.HexHive.metainfo.xml; do
