@@ -5,7 +5,7 @@ set -eu
 
 packages="
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev qt6-multimedia-dev libxcb1-dev
+  qt6-base-dev qt6-svg-dev qt6-multimedia-dev libxcb1-dev libxcb-damage0-dev
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   fonts-liberation2 desktop-file-utils
   xvfb xdotool x11-utils openbox pulseaudio pulseaudio-utils
