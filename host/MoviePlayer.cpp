@@ -16,6 +16,10 @@ namespace hexhive {
 namespace {
 
 constexpr int kFrameIntervalMs = 40; // 25 frames a second
+// Changes up to this size (a few balls, the carrier, a button) are put on the
+// window directly; a window opening or closing goes through Qt, once, rather
+// than keep a buffer of its size for the rest of the run.
+constexpr qint64 kDirectMaxPixels = 256 * 256;
 // Window units, which the board scales onto the stage.
 constexpr double kNameFieldFontSize = 26;
 
@@ -153,7 +157,7 @@ bool MoviePlayer::PresentDirectly(const QRegion& changed) {
         watchingWindow_ = true;
     }
     const QRect box = changed.boundingRect();
-    if (!presenter_->Fits(box.size())) {
+    if (qint64{box.width()} * box.height() > kDirectMaxPixels || !presenter_->Fits(box.size())) {
         return false;
     }
     QImage& canvas = presenter_->Canvas(box.size());
