@@ -30,15 +30,11 @@ constexpr int kHelperThreadLingerMs = 2000;
 // glibc's sliding threshold would instead move them into the heap, where a long
 // session leaves it fragmented and growing.
 constexpr int kOwnMappingFromBytes = 256 * 1024;
-// Qt's helper threads each got a heap of their own, which kept megabytes after
-// the threads were gone; the game does all its work on one thread anyway.
-constexpr int kHeaps = 1;
 
 void TuneProcess() {
     QThreadPool::globalInstance()->setExpiryTimeout(kHelperThreadLingerMs);
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, kOwnMappingFromBytes);
-    mallopt(M_ARENA_MAX, kHeaps);
 #endif
 }
 
