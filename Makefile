@@ -5,8 +5,10 @@
 #   make deb    a Debian package of the game in build-deb/, checked with lintian
 #   make bench  benchmarks (release build)
 #   make fuzz   every fuzz target for FUZZ_SECONDS seconds each (default 60)
-#   make soak   long self-play run of the rules
-#   make perf   whole-program figures of the game under Xvfb
+#   make soak   long self-play run of the rules, then an hour's worth of random
+#               play of the whole game, fast, watching its resident set
+#   make perf   whole-program figures of the game beside a peer game under Xvfb
+#               (PEERS="five-or-more klines" adds those, once)
 #   make results  build and start the results server on 127.0.0.1:8080 with
 #               results.sqlite in this folder
 #   make load   bounded load test of the results server, SQLite and PostgreSQL
@@ -63,8 +65,9 @@ bench: deps
 
 soak: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXHIVE_BENCH=ON -DHEXHIVE_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build build-bench -j $(JOBS) --target hexhive-selfplay
+	cmake --build build-bench -j $(JOBS) --target hexhive-selfplay perf_game hexhive_sound_module
 	./build-bench/tools/hexhive-selfplay 10000
+	./scripts/soak-game.sh build-bench
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHEXHIVE_FUZZ=ON -DHEXHIVE_TESTS=OFF -DHEXHIVE_GUI=OFF $(CMAKE_FLAGS)

@@ -22,7 +22,8 @@ inline constexpr int kStartupFailed = 1;
 // Shows the error in a critical message box under the application's title.
 void ShowStartupError(const QString& message);
 
-// Makes the main window, shows it and runs the message loop. Returns the
+// Tunes the process for a long-running game (helper threads, large pictures),
+// makes the main window, shows it and runs the message loop. Returns the
 // loop's status, or kStartupFailed after reporting an error.
 int RunMainWindow(const MainWindowFactory& makeWindow, const ErrorReporter& report);
 

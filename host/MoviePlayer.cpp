@@ -1,9 +1,11 @@
 #include "host/MoviePlayer.h"
 
 #include "host/EightBitText.h"
+#include "host/SoundLoader.h"
 #include "screens/WindowRim.h"
 #include "screens/art/BoardArt.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDate>
 #include <QDesktopServices>
@@ -11,11 +13,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
+#include <QWindow>
 
 namespace hexhive {
 namespace {
 
 constexpr int kFrameIntervalMs = 40; // 25 frames a second
+// Changes up to this size (a few balls, the carrier, a button) are put on the
+// window directly; a window opening or closing goes through Qt, once, rather
+// than keep a buffer of its size for the rest of the run.
+constexpr qint64 kDirectMaxPixels = 256 * 256;
 // Window units, which the board scales onto the stage.
 constexpr double kNameFieldFontSize = 26;
 
@@ -72,10 +79,13 @@ SceneServices MoviePlayer::MakeServices() {
         return CalendarDate{date.year(), date.month(), date.day()};
     };
     services.playClearSound = [this] {
-        if (!clearSound_) {
-            clearSound_ = std::make_unique<ClearSound>();
+        if (!clearSoundTried_) {
+            clearSoundTried_ = true;
+            clearSound_ = LoadClearSound(QCoreApplication::applicationDirPath());
         }
-        clearSound_->Play();
+        if (clearSound_) {
+            clearSound_->Play();
+        }
     };
     return services;
 }
@@ -88,6 +98,13 @@ void MoviePlayer::SetVariable(const std::string& path, const std::string& value)
 
 void MoviePlayer::Repaint() {
     SyncNameField();
+    const QWindow* window = this->window()->windowHandle();
+    if (window == nullptr || !window->isExposed()) {
+        // Not on screen yet: its first exposure paints it, and the first frame
+        // then reaches the screen once, whole.
+        update();
+        return;
+    }
     repaint();
 }
 
@@ -141,9 +158,56 @@ void MoviePlayer::WakeFrameClock() {
 void MoviePlayer::SceneChanged() {
     SyncNameField();
     const QRegion changed = painter_.ChangedRegion(scene_, rect());
-    if (!changed.isEmpty()) {
+    if (!changed.isEmpty() && !PresentDirectly(changed)) {
         update(changed);
     }
+    if (scheduler_.Asleep() && !behindQt_.isEmpty()) {
+        // At rest, bring Qt's copy of the window up to date, once, so that it
+        // shows the right picture when it repaints on its own.
+        update(behindQt_);
+        behindQt_ = QRegion();
+    }
+}
+
+bool MoviePlayer::PresentDirectly(const QRegion& changed) {
+    QWindow* window = this->window()->windowHandle();
+    if (window == nullptr || !window->isExposed() || !isVisible() || !nameField_->isHidden() ||
+        !transparentOutside_.isEmpty() || changed == QRegion(rect())) {
+        return false;
+    }
+    if (presenter_ == nullptr || presenter_->Window() != window->winId()) {
+        presenter_ = X11Presenter::For(*this);
+        if (presenter_ == nullptr) {
+            return false;
+        }
+    }
+    if (!watchingWindow_) {
+        window->installEventFilter(this);
+        watchingWindow_ = true;
+    }
+    const QRect box = changed.boundingRect();
+    if (qint64{box.width()} * box.height() > kDirectMaxPixels || !presenter_->Fits(box.size())) {
+        return false;
+    }
+    QImage& canvas = presenter_->Canvas(box.size());
+    {
+        QPainter painter(&canvas);
+        painter.translate(-box.topLeft());
+        painter.setClipRect(box);
+        painter_.PaintLatest(painter, rect(), devicePixelRatioF());
+    }
+    presenter_->Put(box.topLeft());
+    behindQt_ += box;
+    return true;
+}
+
+bool MoviePlayer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && !behindQt_.isEmpty()) {
+        // Qt is about to show its copy of the window: bring it up to date first.
+        update(behindQt_);
+        behindQt_ = QRegion();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 Point MoviePlayer::ToStage(const QPointF& widgetPoint) const {

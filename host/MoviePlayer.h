@@ -3,10 +3,11 @@
 // the 690 x 600 stage scaled into itself with the aspect kept, turns mouse
 // events into stage coordinates and raises the scene's commands as a signal.
 
+#include "host/X11Presenter.h"
 #include "screens/FrameScheduler.h"
 #include "screens/Scene.h"
 #include "screens/art/StagePainter.h"
-#include "screens/sound/ClearSound.h"
+#include "screens/sound/SoundModule.h"
 
 #include <QElapsedTimer>
 #include <QPolygon>
@@ -68,19 +69,28 @@ class MoviePlayer final : public QWidget {
     // After anything that may have changed the scene: repaint what changed and
     // keep the name field's line edit in step.
     void SceneChanged();
+    // Puts the changed part straight onto the window; false where that cannot be
+    // done, and Qt repaints it instead.
+    bool PresentDirectly(const QRegion& changed);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void SyncNameField();
     void NameFieldEdited(const QString& text);
 
     QElapsedTimer clock_;
     std::mt19937 random_;
-    // Made at the first clearing: the audio stack costs memory and start-up time.
-    std::unique_ptr<ClearSound> clearSound_;
+    // Loaded at the first clearing: the audio stack costs memory and start-up time.
+    std::unique_ptr<ModuleClearSound> clearSound_;
+    bool clearSoundTried_ = false;
     Scene scene_;
     FrameScheduler scheduler_;
     StagePainter painter_;
     QTimer frameClock_;
     QLineEdit* nameField_ = nullptr;
     QPolygon transparentOutside_;
+    std::unique_ptr<X11Presenter> presenter_;
+    // Put on the window past Qt: Qt's copy of these pixels is old until repainted.
+    QRegion behindQt_;
+    bool watchingWindow_ = false;
 };
 
 } // namespace hexhive

@@ -16,6 +16,7 @@ run_packages="
   fonts-liberation2
 "
 test_packages="
+  libxcb-damage0-dev
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   desktop-file-utils libglib2.0-bin lintian
   xvfb xdotool x11-utils x11-xserver-utils openbox pulseaudio pulseaudio-utils

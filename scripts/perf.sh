@@ -1,86 +1,147 @@
 #!/bin/sh
-# Whole-program figures under Xvfb (1280 x 1024): start-up time from exec to
-# the first painted frame and to a mapped window, resident memory after 5 s,
-# and CPU over 20 s idle and with a ball bouncing; the same figures, where
-# they apply, for a peer game (gtkballs) measured in the same run, and the
-# CPU floor of a bare Qt widget animating as much as one bouncing ball.
+# Whole-program figures of the game beside a peer game (gtkballs), measured in
+# one interleaved run under Xvfb 1280 x 1024, medians of RUNS runs (default 5):
+#   - CPU of the game while one selected ball bounces, and of the X server
+#     meanwhile, as each process's own time over MEASURE_SECONDS (default 20)
+#   - context switches a second, all threads of the game together
+#   - CPU with nothing moving
+#   - resident and proportional set, shared libraries mapped and threads,
+#     at the end of the idle run
+#   - exec to the first full frame, as the X server sees it arrive
+# PEERS="five-or-more klines" adds those games' start-up and memory once (they
+# are installed if missing). The game is bench/perf_game, which is hexhive
+# with a helper that selects a ball or closes the help window half a second in;
+# the start-up figure runs the real hexhive.
 set -eu
-build=${1:-build-bench}
-runs=${RUNS:-7}
-probe=$(readlink -f "$build/bench/perf_game")
-[ -x "$probe" ] || { echo "no $probe; build with -DHEXHIVE_BENCH=ON" >&2; exit 1; }
+build=$(readlink -f "${1:-build-bench}")
+runs=${RUNS:-5}
+seconds=${MEASURE_SECONDS:-20}
+settle=${SETTLE_SECONDS:-5}
+bench=$build/bench
+game=$build/app/hexhive
+for tool in perf_game first_paint_probe find_ball; do
+  [ -x "$bench/$tool" ] || { echo "no $bench/$tool; build with -DHEXHIVE_BENCH=ON" >&2; exit 1; }
+done
+sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
+install_missing() { # package program
+  [ -x "$2" ] || $sudo apt-get install -y -q --no-install-recommends "$1" >/dev/null 2>&1 || true
+}
+install_missing gtkballs /usr/games/gtkballs
 peer=/usr/games/gtkballs
-if [ ! -x "$peer" ]; then
-  sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get install -y -q --no-install-recommends gtkballs >/dev/null || true
-fi
 
 work=$(mktemp -d)
-Xvfb :93 -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
 xvfb=$!
+display=$(head -n1 < "$work/displayfd")
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=:93 QT_QPA_PLATFORM=xcb
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb HOME="$work" XDG_RUNTIME_DIR="$work"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+hz=$(getconf CLK_TCK)
 
-now_ns() { date +%s%N; }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-wait_mapped() { # name: returns once a viewable window of that name exists
-  until xwininfo -root -tree 2>/dev/null | grep -q "\"$1\""; do :; done
-}
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-rss_kb() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
-cpu_percent() { # pid seconds
-  a=$(cpu_ticks "$1"); sleep "$2"; b=$(cpu_ticks "$1")
-  awk -v d=$((b - a)) -v s="$2" -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.2f\n", 100 * d / hz / s}'
+switches() { # every thread's voluntary and involuntary switches
+  cat /proc/"$1"/task/*/status 2>/dev/null |
+    awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
+}
+median() { sort -n | awk '{a[NR]=$1} END {if (NR) print a[int((NR+1)/2)]; else print "-"}'; }
+record() { echo "$3" >> "$work/$1.$2"; } # app figure value
+shown() { [ -s "$work/$1.$2" ] && median < "$work/$1.$2" || echo "-"; }
+
+# Runs one app in a mode (bounce or idle) and records its figures.
+measure() { # app mode
+  case "$1" in
+    hexhive)
+      flag=--close-help; [ "$2" = bounce ] && flag=--select-ball
+      (cd "$work" && exec "$bench/perf_game" "$flag" >/dev/null 2>&1) &
+      pid=$! ;;
+    gtkballs)
+      "$peer" >/dev/null 2>&1 &
+      pid=$!
+      if [ "$2" = bounce ]; then
+        sleep 1.5
+        window=$(xdotool search --onlyvisible --name GtkBalls | head -n1)
+        # The board: 9 x 9 cells of 50 pixels below the menu and the score line.
+        at=$("$bench/find_ball" "$window" 10 101 50 9) && xdotool mousemove --window "$window" $at click 1
+      fi ;;
+  esac
+  sleep "$settle"
+  a=$(cpu_ticks $pid); x=$(cpu_ticks $xvfb); s=$(switches $pid)
+  sleep "$seconds"
+  b=$(cpu_ticks $pid); y=$(cpu_ticks $xvfb); t=$(switches $pid)
+  percent() { awk -v d="$1" -v s="$seconds" -v hz="$hz" 'BEGIN {printf "%.2f\n", 100 * d / hz / s}'; }
+  if [ "$2" = bounce ]; then
+    record "$1" cpu "$(percent $((b - a)))"
+    record "$1" xcpu "$(percent $((y - x)))"
+    record "$1" switches "$(awk -v d=$((t - s)) -v s="$seconds" 'BEGIN {printf "%.0f\n", d / s}')"
+  else
+    record "$1" idle "$(percent $((b - a)))"
+    memory "$1" $pid
+  fi
+  kill $pid; wait $pid 2>/dev/null || true
 }
 
-echo "== start-up, median of $runs runs"
-: > "$work/paint"; : > "$work/map"; : > "$work/peermap"
-for _ in $(seq "$runs"); do
-  start=$(now_ns)
-  (cd "$work" && exec "$probe" > "$work/out") &
-  pid=$!
-  wait_mapped HexHive; mapped=$(now_ns)
-  until grep -q first-paint-ns "$work/out"; do sleep 0.01; done
-  painted=$(awk '/first-paint-ns/ {print $2}' "$work/out")
-  echo $(( (painted - start) / 1000000 )) >> "$work/paint"
-  echo $(( (mapped - start) / 1000000 )) >> "$work/map"
-  kill $pid; wait $pid 2>/dev/null || true
-  if [ -x "$peer" ]; then
-    start=$(now_ns)
-    HOME="$work" "$peer" >/dev/null 2>&1 &
-    pid=$!
-    wait_mapped gtkballs; mapped=$(now_ns)
-    echo $(( (mapped - start) / 1000000 )) >> "$work/peermap"
-    kill $pid; wait $pid 2>/dev/null || true
-  fi
+memory() { # app pid
+  record "$1" rss "$(awk '/^Rss:/ {printf "%.1f\n", $2 / 1024}' /proc/"$2"/smaps_rollup)"
+  record "$1" pss "$(awk '/^Pss:/ {printf "%.1f\n", $2 / 1024}' /proc/"$2"/smaps_rollup)"
+  record "$1" libs "$(awk '$6 ~ /\.so/ {print $6}' /proc/"$2"/maps | sort -u | wc -l)"
+  record "$1" threads "$(ls /proc/"$2"/task | wc -l)"
+}
+
+startup() { # app command...
+  app=$1; shift
+  line=$(cd "$work" && "$bench/first_paint_probe" "$@" 2>/dev/null) || return 0
+  record "$app" paint "$(echo "$line" | awk '{print $2}')"
+  record "$app" spread "$(echo "$line" | awk '{print $4}')"
+}
+
+echo "== $runs interleaved runs, $seconds s each; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+for run in $(seq "$runs"); do
+  for app in hexhive gtkballs; do measure $app bounce; done
+  for app in gtkballs hexhive; do measure $app idle; done
+  startup hexhive "$game"
+  startup gtkballs "$peer"
+  startup gtkballs "$peer"
+  startup hexhive "$game"
+  echo "   run $run done; load $(cut -d' ' -f1-3 /proc/loadavg)"
 done
-echo "hexhive  first painted frame: $(median < "$work/paint") ms; mapped window: $(median < "$work/map") ms"
-[ -x "$peer" ] && echo "gtkballs mapped window: $(median < "$work/peermap") ms"
 
-echo "== memory after 5 s, CPU over 20 s"
-(cd "$work" && exec "$probe" --close-help >/dev/null) &
-pid=$!
-sleep 5
-echo "hexhive  resident: $(( $(rss_kb $pid) / 1024 )) MB; idle CPU: $(cpu_percent $pid 20) %"
-kill $pid; wait $pid 2>/dev/null || true
+row() { # label figure unit
+  printf '| %-44s | %10s | %10s |\n' "$1" "$(shown hexhive "$2")$3" "$(shown gtkballs "$2")$3"
+}
+echo
+printf '| %-44s | %10s | %10s |\n' "figure (median of $runs)" HexHive gtkballs
+echo "|----------------------------------------------|------------|------------|"
+row "CPU, selected ball bouncing (game)" cpu " %"
+row "CPU of the X server meanwhile" xcpu " %"
+row "context switches a second while bouncing" switches ""
+row "CPU with nothing moving" idle " %"
+row "resident set (RSS), idle" rss " MB"
+row "proportional set (PSS), idle" pss " MB"
+row "shared libraries mapped" libs ""
+row "threads" threads ""
+row "exec -> first full frame at the X server" paint " ms"
+row "  that frame's spread over time" spread " ms"
 
-(cd "$work" && exec "$probe" --select-ball >/dev/null) &
-pid=$!
-sleep 5
-echo "hexhive  CPU with a ball bouncing: $(cpu_percent $pid 20) %"
-kill $pid; wait $pid 2>/dev/null || true
-
-"$(dirname "$probe")/perf_floor" >/dev/null 2>&1 &
-pid=$!
-sleep 5
-echo "bare Qt widget repainting one ball-sized rectangle 25 times a second: $(cpu_percent $pid 20) %"
-kill $pid; wait $pid 2>/dev/null || true
-
-if [ -x "$peer" ]; then
-  HOME="$work" "$peer" >/dev/null 2>&1 &
+# The other peers, once each, for comparison only.
+for name in ${PEERS:-}; do
+  case "$name" in
+    five-or-more) program=/usr/games/five-or-more ;;
+    klines) program=/usr/games/klines ;;
+    *) continue ;;
+  esac
+  install_missing "$name" "$program"
+  [ -x "$program" ] || continue
+  startup "$name" "$program"
+  "$program" >/dev/null 2>&1 &
   pid=$!
-  sleep 5
-  echo "gtkballs resident: $(( $(rss_kb $pid) / 1024 )) MB; idle CPU: $(cpu_percent $pid 20) %"
+  sleep "$settle"
+  a=$(cpu_ticks $pid); sleep "$seconds"; b=$(cpu_ticks $pid)
+  memory "$name" $pid
   kill $pid; wait $pid 2>/dev/null || true
-fi
+  echo "$name: first full frame $(shown "$name" paint) ms; idle CPU" \
+    "$(awk -v d=$((b - a)) -v s="$seconds" -v hz="$hz" 'BEGIN {printf "%.2f", 100 * d / hz / s}') %;" \
+    "RSS $(shown "$name" rss) MB; PSS $(shown "$name" pss) MB;" \
+    "libraries $(shown "$name" libs); threads $(shown "$name" threads)"
+done
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -5,6 +5,9 @@
 // leaving the board at rest; --score-save opens the score save window with
 // its name field. --screenshot FILE writes the whole screen
 // to FILE a second and a half after start, to look at the real window.
+// --soak ACTIONS plays that many random actions (moves, every window and its
+// buttons, Size, drags, hovering, typing), one every 20 ms, printing the
+// resident set as it goes, and then quits; the game's own Exit is refused.
 
 #include "app/Startup.h"
 #include "game/BoardGeometry.h"
@@ -18,8 +21,16 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <QKeyEvent>
+
+#include <array>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +81,118 @@ void SelectABall(MoviePlayer& player) {
     }
 }
 
+Point ButtonCentre(const Button& button) {
+    if (const auto* hexagon = std::get_if<FlatHexagon>(&button.area)) {
+        return hexagon->centre;
+    }
+    const Rect& box = std::get<Rect>(button.area);
+    return {box.left + box.width / 2, box.top + box.height / 2};
+}
+
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+// Random play at many times a player's pace.
+class Soak final : public QObject {
+  public:
+    Soak(TForm1& form, int actions) : form_(form), left_(actions), random_(7) {
+        form_.installEventFilter(this);
+        connect(&timer_, &QTimer::timeout, this, &Soak::Act);
+        timer_.start(20);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && left_ > 0) {
+            event->ignore(); // Exit's Ok would end the run early
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void Act() {
+        if (done_ % 500 == 0) {
+            std::printf("rss-kb %ld after %d actions\n", ResidentKb(), done_);
+            std::fflush(stdout);
+        }
+        if (left_-- == 0) {
+            timer_.stop();
+            QApplication::quit();
+            return;
+        }
+        ++done_;
+        MoviePlayer& player = *form_.Player();
+        const int pick = Below(100);
+        if (pick < 45) {
+            ClickStage(player, BoardToStage(CellPosition(Below(NumCells))));
+        } else if (pick < 75) {
+            const std::vector<Button> buttons = player.scene().ActiveButtons();
+            ClickStage(
+                player,
+                ButtonCentre(
+                    buttons[static_cast<std::size_t>(Below(static_cast<int>(buttons.size())))]));
+        } else if (pick < 88) {
+            Hover(player, {static_cast<double>(Below(690)), static_cast<double>(Below(600))});
+        } else if (pick < 95) {
+            Type(QApplication::focusWidget() ? QApplication::focusWidget() : &player);
+        } else {
+            Drag(player);
+        }
+    }
+
+    void Hover(MoviePlayer& player, Point stage) {
+        const QPointF at =
+            StagePainter::StageToTarget(player.rect()).map(QPointF(stage.x, stage.y));
+        QMouseEvent event(QEvent::MouseMove, at, player.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&player, &event);
+    }
+
+    void Type(QWidget* target) {
+        const int letter = Below(26);
+        const QString text(QChar('a' + letter));
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, Qt::Key_A + letter, Qt::NoModifier, text);
+            QApplication::sendEvent(target, &event);
+        }
+    }
+
+    // Presses the rim, moves and lets go.
+    void Drag(MoviePlayer& player) {
+        const QTransform toWidget = StagePainter::StageToTarget(player.rect());
+        const QPointF rim = toWidget.map(QPointF(345, 590)); // the lower rim
+        const QPointF moved = rim + QPointF(Below(21) - 10, Below(21) - 10);
+        const std::array<std::pair<QEvent::Type, QPointF>, 3> steps{
+            {{QEvent::MouseButtonPress, rim},
+             {QEvent::MouseMove, moved},
+             {QEvent::MouseButtonRelease, moved}}};
+        for (const auto& [type, at] : steps) {
+            const Qt::MouseButtons held =
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, player.mapToGlobal(at),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                              Qt::NoModifier);
+            QApplication::sendEvent(&player, &event);
+        }
+    }
+
+    int Below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
+
+    TForm1& form_;
+    int left_;
+    int done_ = 0;
+    std::mt19937 random_;
+    QTimer timer_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +202,9 @@ int main(int argc, char** argv) {
     const bool selectBall = args.contains("--select-ball");
     const bool closeHelp = args.contains("--close-help");
     const bool scoreSave = args.contains("--score-save");
+    const qsizetype soakAt = args.indexOf("--soak");
+    const int soakActions = soakAt > 0 && soakAt + 1 < args.size() ? args[soakAt + 1].toInt() : 0;
+    std::unique_ptr<Soak> soak;
     const qsizetype screenshotAt = args.indexOf("--screenshot");
     if (screenshotAt > 0 && screenshotAt + 1 < args.size()) {
         QTimer::singleShot(1500, [file = args[screenshotAt + 1]] {
@@ -95,6 +221,9 @@ int main(int argc, char** argv) {
                     player->scene().ShowScoreSaveWnd(1234);
                     player->Repaint();
                 });
+            }
+            if (soakActions > 0) {
+                soak = std::make_unique<Soak>(*form, soakActions);
             }
             if (selectBall || closeHelp) {
                 QTimer::singleShot(500, form.get(), [player = form->Player(), selectBall] {

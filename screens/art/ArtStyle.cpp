@@ -3,14 +3,16 @@
 #include <QPainter>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace hexhive::art {
 
 namespace {
 
-QFont MakeFont(const char* family, double pixelSize, bool bold, bool italic) {
+QFont MakeFont(const char* family, int pixelSize, bool bold, bool italic) {
     QFont font(QString::fromLatin1(family));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+    font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setItalic(italic);
     // Glyph outlines scale with the stage; hinting would make text jump between sizes.
@@ -19,16 +21,32 @@ QFont MakeFont(const char* family, double pixelSize, bool bold, bool italic) {
     return font;
 }
 
+// The scene is drawn anew each frame with a handful of fonts; each is made once.
+const QFont& CachedFont(bool serif, double pixelSize, bool bold, bool italic) {
+    const int size = std::max(1, static_cast<int>(std::lround(pixelSize)));
+    const auto key = std::make_tuple(serif, size, bold, italic);
+    // Never freed, so that no font outlives the application object in a static destructor.
+    static auto* fonts = new std::map<decltype(key), QFont>;
+    auto found = fonts->find(key);
+    if (found == fonts->end()) {
+        found = fonts
+                    ->emplace(key, MakeFont(serif ? "Liberation Serif" : "Liberation Sans", size,
+                                            bold, italic))
+                    .first;
+    }
+    return found->second;
+}
+
 constexpr double kGutter = 2;
 
 } // namespace
 
 QFont Serif(double pixelSize, bool bold, bool italic) {
-    return MakeFont("Liberation Serif", pixelSize, bold, italic);
+    return CachedFont(true, pixelSize, bold, italic);
 }
 
 QFont Sans(double pixelSize, bool bold, bool italic) {
-    return MakeFont("Liberation Sans", pixelSize, bold, italic);
+    return CachedFont(false, pixelSize, bold, italic);
 }
 
 void DrawField(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,

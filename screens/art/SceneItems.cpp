@@ -14,7 +14,13 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace hexhive::art {
 
@@ -24,6 +30,22 @@ int Thousandths(double value) {
     return static_cast<int>(std::lround(value * 1000));
 }
 
+// "<prefix><n> <n> ..." without the temporaries of string concatenation: the
+// board's items are named anew every frame.
+std::string Named(std::string_view prefix, std::initializer_list<int> numbers) {
+    std::array<char, 64> text{};
+    char* end = std::copy(prefix.begin(), prefix.end(), text.data());
+    bool first = true;
+    for (const int number : numbers) {
+        if (!first) {
+            *end++ = ' ';
+        }
+        first = false;
+        end = std::to_chars(end, text.data() + text.size(), number).ptr;
+    }
+    return std::string(text.data(), end);
+}
+
 DrawItem BallItem(std::string id, const BallClip& clip, Point at, double scaleX, double scaleY) {
     const BallPose pose = BallPoseAt(clip.kind, clip.frame);
     const double sx = std::abs(scaleX) * kBoardScale * pose.scaleX;
@@ -31,8 +53,7 @@ DrawItem BallItem(std::string id, const BallClip& clip, Point at, double scaleX,
     const double radius = kBallDiameter / 2;
     DrawItem item;
     item.id = std::move(id);
-    item.key = "ball " + std::to_string(clip.kind) + " " + std::to_string(Thousandths(sx)) + " " +
-               std::to_string(Thousandths(sy));
+    item.key = Named("ball ", {clip.kind, Thousandths(sx), Thousandths(sy)});
     const Point stage = BoardToStage(at);
     item.anchor = QPointF(stage.x, stage.y + pose.dy * std::abs(scaleY) * kBoardScale);
     item.bounds =
@@ -50,8 +71,8 @@ void AddBoard(const HexBoard& board, DrawList& items) {
     for (const int k : PlacementList()) {
         const Cell& cell = board.cell(k);
         if (cell.Ball) {
-            items.push_back(BallItem("ball c" + std::to_string(k), *cell.Ball, CellPosition(k),
-                                     kBallScale, kBallScale));
+            items.push_back(BallItem(Named("ball c", {k}), *cell.Ball, CellPosition(k), kBallScale,
+                                     kBallScale));
         }
     }
     const CarrierState& carrier = board.carrier();

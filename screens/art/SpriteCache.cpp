@@ -20,6 +20,7 @@ constexpr qint64 kLargeSpriteBytes = 256 * 1024;
 void SpriteCache::Use(double scale, double devicePixelRatio) {
     if (scale != scale_ || devicePixelRatio != ratio_ || sprites_.size() > kMaxSprites) {
         sprites_.clear();
+        bytes_ = 0;
         scale_ = scale;
         ratio_ = devicePixelRatio;
     }
@@ -28,19 +29,49 @@ void SpriteCache::Use(double scale, double devicePixelRatio) {
 const QPixmap& SpriteCache::Sprite(const DrawItem& item) {
     auto found = sprites_.find(item.key);
     if (found == sprites_.end()) {
-        found = sprites_.emplace(item.key, Render(item)).first;
+        Entry entry;
+        entry.pixmap = Render(item);
+        entry.bytes =
+            qint64{entry.pixmap.width()} * entry.pixmap.height() * entry.pixmap.depth() / 8;
+        bytes_ += entry.bytes;
+        found = sprites_.emplace(item.key, std::move(entry)).first;
     }
-    return found->second;
+    found->second.lastShown = paints_;
+    return found->second.pixmap;
+}
+
+void SpriteCache::Erase(std::unordered_map<std::string, Entry>::iterator entry) {
+    bytes_ -= entry->second.bytes;
+    sprites_.erase(entry);
 }
 
 void SpriteCache::DropLargeUnused(const DrawList& shown) {
-    std::erase_if(sprites_, [&](const auto& entry) {
-        const QPixmap& pixmap = entry.second;
-        const qint64 bytes = qint64{pixmap.width()} * pixmap.height() * pixmap.depth() / 8;
-        return bytes >= kLargeSpriteBytes &&
-               std::none_of(shown.begin(), shown.end(),
-                            [&](const DrawItem& item) { return item.key == entry.first; });
-    });
+    const auto isShown = [&](const std::string& key) {
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](const DrawItem& item) { return item.key == key; });
+    };
+    for (auto entry = sprites_.begin(); entry != sprites_.end();) {
+        const auto next = std::next(entry);
+        if (entry->second.bytes >= kLargeSpriteBytes && !isShown(entry->first)) {
+            Erase(entry);
+        }
+        entry = next;
+    }
+    // Over budget, the sprites shown longest ago go first; those on the stage stay.
+    while (bytes_ > kBudgetBytes) {
+        auto oldest = sprites_.end();
+        for (auto entry = sprites_.begin(); entry != sprites_.end(); ++entry) {
+            if ((oldest == sprites_.end() || entry->second.lastShown < oldest->second.lastShown) &&
+                entry->second.bytes < kLargeSpriteBytes && !isShown(entry->first)) {
+                oldest = entry;
+            }
+        }
+        if (oldest == sprites_.end()) {
+            break;
+        }
+        Erase(oldest);
+    }
+    ++paints_;
 }
 
 QPixmap SpriteCache::Render(const DrawItem& item) const {

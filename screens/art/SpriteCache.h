@@ -6,6 +6,7 @@
 
 #include <QPixmap>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -19,16 +20,30 @@ class SpriteCache {
     // The item's sprite, rendered now if it is not cached yet.
     [[nodiscard]] const QPixmap& Sprite(const DrawItem& item);
     // Lets go of large sprites that the stage no longer shows (a closed
-    // window's panel); they are rendered again should they come back.
+    // window's panel), and of the least recently shown small ones beyond a
+    // budget (old scores, say); they are rendered again should they come back.
     void DropLargeUnused(const DrawList& shown);
     [[nodiscard]] std::size_t size() const { return sprites_.size(); }
+    [[nodiscard]] qint64 bytes() const { return bytes_; }
+
+    // What the small sprites may hold together.
+    static constexpr qint64 kBudgetBytes = 6 * 1024 * 1024;
 
   private:
+    struct Entry {
+        QPixmap pixmap;
+        qint64 bytes = 0;
+        std::uint64_t lastShown = 0;
+    };
+
     [[nodiscard]] QPixmap Render(const DrawItem& item) const;
+    void Erase(std::unordered_map<std::string, Entry>::iterator entry);
 
     double scale_ = 0;
     double ratio_ = 0;
-    std::unordered_map<std::string, QPixmap> sprites_;
+    std::uint64_t paints_ = 0;
+    qint64 bytes_ = 0;
+    std::unordered_map<std::string, Entry> sprites_;
 };
 
 } // namespace hexhive::art

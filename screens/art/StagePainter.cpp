@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 namespace hexhive {
 
@@ -40,57 +42,107 @@ QTransform StagePainter::StageToTarget(const QRect& target) {
 
 void StagePainter::Paint(QPainter& painter, const Scene& scene, const QRect& target,
                          qreal devicePixelRatio) {
-    const art::DrawList items = art::SceneItems(scene);
+    Placed placed = Place(art::SceneItems(scene), target);
+    Draw(painter, placed, target, devicePixelRatio);
+    painted_ = std::move(placed);
+    paintedTarget_ = target;
+}
+
+void StagePainter::PaintLatest(QPainter& painter, const QRect& target, qreal devicePixelRatio) {
+    Draw(painter, latest_, target, devicePixelRatio);
+    painted_ = std::move(latest_);
+    latest_ = Placed{};
+    paintedTarget_ = target;
+}
+
+void StagePainter::Draw(QPainter& painter, const Placed& placed, const QRect& target,
+                        qreal devicePixelRatio) {
     const QTransform toTarget = StageToTarget(target);
     sprites_.Use(StageScale(target), devicePixelRatio);
-    const bool clipped = painter.hasClipping();
-    const QRectF clip = clipped ? painter.clipBoundingRect() : QRectF(target);
+    const QRect clip =
+        (painter.hasClipping() ? painter.clipBoundingRect() : QRectF(target)).toAlignedRect();
 
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (const art::DrawItem& item : items) {
-        if (!TargetRect(item, toTarget).intersects(clip.toAlignedRect())) {
+    for (std::size_t i = 0; i < placed.items.size(); ++i) {
+        if (!placed.rects[i].intersects(clip)) {
             continue;
         }
+        const art::DrawItem& item = placed.items[i];
         painter.setOpacity(item.opacity);
         painter.drawPixmap(SnappedCorner(item, toTarget, devicePixelRatio), sprites_.Sprite(item));
     }
     painter.restore();
-    sprites_.DropLargeUnused(items);
-    painted_ = Place(items, target);
-    paintedTarget_ = target;
+    sprites_.DropLargeUnused(placed.items);
 }
 
-QRegion StagePainter::ChangedRegion(const Scene& scene, const QRect& target) const {
+QRegion StagePainter::ChangedRegion(const Scene& scene, const QRect& target) {
+    latest_ = Place(art::SceneItems(scene), target);
     if (target != paintedTarget_) {
         return QRegion(target);
     }
-    const Placements now = Place(art::SceneItems(scene), target);
-    QRegion changed;
-    for (const auto& [id, placement] : now) {
-        const auto before = painted_.find(id);
-        if (before == painted_.end()) {
-            changed += placement.rect;
-        } else if (!(before->second == placement)) {
-            changed += placement.rect;
-            changed += before->second.rect;
-        }
-    }
-    for (const auto& [id, placement] : painted_) {
-        if (!now.contains(id)) {
-            changed += placement.rect;
-        }
-    }
-    return changed & QRegion(target);
+    return Difference(latest_) & QRegion(target);
 }
 
-StagePainter::Placements StagePainter::Place(const art::DrawList& items, const QRect& target) {
-    const QTransform toTarget = StageToTarget(target);
-    Placements placements;
-    for (const art::DrawItem& item : items) {
-        placements[item.id] = Placement{item.key, TargetRect(item, toTarget), item.opacity};
+namespace {
+
+bool SameLook(const art::DrawItem& a, const QRect& aRect, const art::DrawItem& b,
+              const QRect& bRect) {
+    return aRect == bRect && a.opacity == b.opacity && a.key == b.key;
+}
+
+} // namespace
+
+QRegion StagePainter::Difference(const Placed& now) const {
+    const auto& before = painted_;
+    QRegion changed;
+    // Frame to frame the list nearly always holds the same things in the same
+    // order; then each is compared with its own former self.
+    const bool sameThings =
+        now.items.size() == before.items.size() &&
+        std::equal(now.items.begin(), now.items.end(), before.items.begin(),
+                   [](const art::DrawItem& a, const art::DrawItem& b) { return a.id == b.id; });
+    if (sameThings) {
+        for (std::size_t i = 0; i < now.items.size(); ++i) {
+            if (!SameLook(now.items[i], now.rects[i], before.items[i], before.rects[i])) {
+                changed += now.rects[i];
+                changed += before.rects[i];
+            }
+        }
+        return changed;
     }
-    return placements;
+    std::unordered_map<std::string_view, std::size_t> formerly;
+    for (std::size_t i = 0; i < before.items.size(); ++i) {
+        formerly.emplace(before.items[i].id, i);
+    }
+    for (std::size_t i = 0; i < now.items.size(); ++i) {
+        const auto found = formerly.find(now.items[i].id);
+        if (found == formerly.end()) {
+            changed += now.rects[i];
+            continue;
+        }
+        const std::size_t j = found->second;
+        if (!SameLook(now.items[i], now.rects[i], before.items[j], before.rects[j])) {
+            changed += now.rects[i];
+            changed += before.rects[j];
+        }
+        formerly.erase(found);
+    }
+    for (const auto& [id, j] : formerly) {
+        changed += before.rects[j];
+    }
+    return changed;
+}
+
+StagePainter::Placed StagePainter::Place(art::DrawList items, const QRect& target) {
+    const QTransform toTarget = StageToTarget(target);
+    Placed placed;
+    placed.rects.reserve(items.size());
+    for (const art::DrawItem& item : items) {
+        placed.rects.push_back(TargetRect(item, toTarget));
+    }
+    placed.items = std::move(items);
+    return placed;
 }
 
 } // namespace hexhive

@@ -10,8 +10,7 @@
 #include <QRegion>
 #include <QTransform>
 
-#include <map>
-#include <string>
+#include <vector>
 
 class QPainter;
 
@@ -24,25 +23,30 @@ class StagePainter {
     // Draws the stage scaled into target (device-independent pixels). Only what
     // meets the painter's clip is drawn.
     void Paint(QPainter& painter, const Scene& scene, const QRect& target, qreal devicePixelRatio);
-    // The part of target whose look differs from what the last Paint drew; empty
-    // when nothing visible changed.
-    [[nodiscard]] QRegion ChangedRegion(const Scene& scene, const QRect& target) const;
+    // The part of target whose look differs from what was last painted; empty
+    // when nothing visible changed. Keeps the scene's sprites as they are now
+    // for PaintLatest.
+    [[nodiscard]] QRegion ChangedRegion(const Scene& scene, const QRect& target);
+    // Draws the scene as the last ChangedRegion saw it, without walking the
+    // scene again, and takes that as painted.
+    void PaintLatest(QPainter& painter, const QRect& target, qreal devicePixelRatio);
     // Stage coordinates to target pixels; its inverse maps a mouse point back.
     [[nodiscard]] static QTransform StageToTarget(const QRect& target);
 
   private:
-    struct Placement {
-        std::string key;
-        QRect rect; // target pixels the sprite covers
-        double opacity = 1;
-        bool operator==(const Placement&) const = default;
+    // A list of sprites with the target pixels each covers.
+    struct Placed {
+        art::DrawList items;
+        std::vector<QRect> rects;
     };
-    using Placements = std::map<std::string, Placement>;
 
-    [[nodiscard]] static Placements Place(const art::DrawList& items, const QRect& target);
+    [[nodiscard]] static Placed Place(art::DrawList items, const QRect& target);
+    [[nodiscard]] QRegion Difference(const Placed& now) const;
+    void Draw(QPainter& painter, const Placed& placed, const QRect& target, qreal devicePixelRatio);
 
     art::SpriteCache sprites_;
-    Placements painted_;
+    Placed latest_;
+    Placed painted_;
     QRect paintedTarget_;
 };
 

@@ -25,6 +25,25 @@ void Repaint(StageRig& rig, QImage& image) {
     rig.painter().Paint(painter, rig.scene(), kTarget, 1);
 }
 
+// Paints only the changed rectangle into a picture of its own and lays it on the
+// image, as the player widget does when it bypasses Qt's window buffer.
+void RepaintLatest(StageRig& rig, QImage& image) {
+    const QRegion changed = rig.painter().ChangedRegion(rig.scene(), kTarget);
+    if (changed.isEmpty()) {
+        return;
+    }
+    const QRect box = changed.boundingRect();
+    QImage piece(box.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&piece);
+        painter.translate(-box.topLeft());
+        painter.setClipRect(box);
+        rig.painter().PaintLatest(painter, kTarget, 1);
+    }
+    QPainter painter(&image);
+    painter.drawImage(box.topLeft(), piece);
+}
+
 TEST(ChangedRegionTest, NothingChangedGivesAnEmptyRegion) {
     StageRig rig;
     rig.CloseHelp();
@@ -85,6 +104,31 @@ TEST(ChangedRegionTest, RepaintingTheChangedRegionMatchesAFullPaint) {
     fresh.Frames(12);
     fresh.scene().ShowOptionsWnd();
     EXPECT_EQ(image, fresh.Render(kSize));
+}
+
+TEST(ChangedRegionTest, PaintingTheLatestFramePieceByPieceMatchesAFullPaint) {
+    StageRig rig;
+    rig.CloseHelp();
+    rig.Frames(6);
+    QImage image = rig.Render(kSize).convertToFormat(QImage::Format_RGB32);
+    const int k = rig.BallWithFreeNeighbour(West);
+    rig.SelectAndRunTo(k, 8);
+    RepaintLatest(rig, image);
+    for (int frame = 0; frame < 30; ++frame) { // a whole bounce and more
+        rig.Frames(1);
+        RepaintLatest(rig, image);
+        if (frame == 20) {
+            rig.Hover({248.6, 17.35}); // a bubble opens over the top bar
+        }
+    }
+    StageRig fresh;
+    fresh.CloseHelp();
+    fresh.Frames(6);
+    fresh.SelectAndRunTo(k, 8);
+    fresh.Frames(21);
+    fresh.Hover({248.6, 17.35});
+    fresh.Frames(9);
+    EXPECT_EQ(image, fresh.Render(kSize).convertToFormat(QImage::Format_RGB32));
 }
 
 struct Fit {

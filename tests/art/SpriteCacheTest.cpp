@@ -32,5 +32,24 @@ TEST(SpriteCache, DropsOnlyLargeSpritesTheStageNoLongerShows) {
     EXPECT_EQ(cache.size(), 2u) << "the stage sprite was kept";
 }
 
+TEST(SpriteCache, StaysWithinItsBudgetDroppingWhatWasShownLongestAgo) {
+    SpriteCache cache;
+    cache.Use(1, 1);
+    const DrawItem ball = Square("ball", 40);
+    // A score display that shows a new number every frame, as over a long game.
+    for (int score = 0; score < 400; ++score) {
+        const DrawItem display = Square("score " + std::to_string(score), 200); // 160 kB
+        (void)cache.Sprite(ball);
+        (void)cache.Sprite(display);
+        cache.DropLargeUnused({ball, display});
+        ASSERT_LE(cache.bytes(), SpriteCache::kBudgetBytes + 160 * 1024) << "score " << score;
+    }
+    EXPECT_GE(cache.bytes(), SpriteCache::kBudgetBytes / 2) << "the cache still caches";
+    const std::size_t held = cache.size();
+    (void)cache.Sprite(ball);
+    (void)cache.Sprite(Square("score 399", 200));
+    EXPECT_EQ(cache.size(), held) << "the ball and the newest score were kept";
+}
+
 } // namespace
 } // namespace hexhive::art

@@ -14,7 +14,8 @@ cleanup() {
 trap cleanup EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/hexhive \
+libdir=$(cd "$prefix" && ls -d lib*/hexhive lib/*/hexhive 2>/dev/null | head -n1)
+for f in bin/hexhive "$libdir/libhexhive-sound.so" \
          share/applications/io.github.hexhive.HexHive.desktop \
          share/icons/hicolor/scalable/apps/io.github.hexhive.HexHive.svg \
          share/metainfo/io.github.hexhive.HexHive.metainfo.xml \

@@ -1,0 +1,99 @@
+#include "host/X11Presenter.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <bit>
+#include <xcb/xcb.h>
+
+namespace hexhive {
+namespace {
+
+xcb_connection_t* Connection(void* connection) {
+    return static_cast<xcb_connection_t*>(connection);
+}
+
+// The window shows 24-bit colour stored in 32-bit little-endian pixels, the
+// layout of QImage::Format_RGB32 on this machine.
+bool TakesRgb32(xcb_connection_t* c, xcb_window_t window) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
+        return false;
+    }
+    bool thirtyTwoBits = false;
+    for (auto format = xcb_setup_pixmap_formats_iterator(setup); format.rem;
+         xcb_format_next(&format)) {
+        if (format.data->depth == 24) {
+            thirtyTwoBits = format.data->bits_per_pixel == 32 && format.data->scanline_pad == 32;
+        }
+    }
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    const bool deep24 = geometry != nullptr && geometry->depth == 24;
+    free(geometry);
+    return thirtyTwoBits && deep24;
+}
+
+} // namespace
+
+std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& widget) {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr || widget.devicePixelRatioF() != 1.0 ||
+        widget.window()->testAttribute(Qt::WA_TranslucentBackground)) {
+        return nullptr;
+    }
+    xcb_connection_t* c = x11->connection();
+    const auto window = static_cast<xcb_window_t>(widget.window()->winId());
+    if (!TakesRgb32(c, window)) {
+        return nullptr;
+    }
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(c, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    return std::unique_ptr<X11Presenter>(new X11Presenter(widget, c, window, gc));
+}
+
+X11Presenter::X11Presenter(QWidget& widget, void* connection, std::uint32_t window,
+                           std::uint32_t gc)
+    : widget_(widget), connection_(connection), window_(window), gc_(gc),
+      maxRequestBytes_(std::size_t{xcb_get_maximum_request_length(Connection(connection))} * 4) {}
+
+X11Presenter::~X11Presenter() {
+    xcb_free_gc(Connection(connection_), gc_);
+}
+
+bool X11Presenter::Fits(const QSize& size) const {
+    constexpr std::size_t kRequestHeader = 24;
+    return std::size_t(size.width()) * std::size_t(size.height()) * 4 + kRequestHeader <=
+           maxRequestBytes_;
+}
+
+QImage& X11Presenter::Canvas(const QSize& size) {
+    if (canvas_.size() != size) {
+        const std::size_t needed = std::size_t(size.width()) * std::size_t(size.height());
+        if (pixels_.size() < needed) {
+            pixels_.resize(needed);
+        }
+        // Rows without padding, as the server reads them.
+        canvas_ = QImage(reinterpret_cast<uchar*>(pixels_.data()), size.width(), size.height(),
+                         size.width() * 4, QImage::Format_RGB32);
+    }
+    return canvas_;
+}
+
+void X11Presenter::Put(const QPoint& at) {
+    const QPoint inWindow = widget_.mapTo(widget_.window(), at);
+    xcb_connection_t* c = Connection(connection_);
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
+                  static_cast<std::uint16_t>(canvas_.width()),
+                  static_cast<std::uint16_t>(canvas_.height()),
+                  static_cast<std::int16_t>(inWindow.x()), static_cast<std::int16_t>(inWindow.y()),
+                  0, 24, static_cast<std::uint32_t>(canvas_.sizeInBytes()), canvas_.constBits());
+    xcb_flush(c);
+}
+
+} // namespace hexhive

@@ -1,0 +1,52 @@
+#pragma once
+// Puts small changed parts of a widget straight onto its X window, through the
+// connection Qt already holds. A bouncing ball changes a few thousand pixels 25
+// times a second; Qt's own repaint path (backing store, shared-memory upload and
+// a round trip to the server each frame) costs several times the drawing itself.
+// Elsewhere (Wayland, offscreen, deep or scaled windows) it declines, and the
+// caller repaints through Qt.
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace hexhive {
+
+class X11Presenter {
+  public:
+    // Null when the widget's window cannot take pixels this way.
+    [[nodiscard]] static std::unique_ptr<X11Presenter> For(QWidget& widget);
+    ~X11Presenter();
+    X11Presenter(const X11Presenter&) = delete;
+    X11Presenter& operator=(const X11Presenter&) = delete;
+
+    // The window it draws on; a widget whose native window was made anew needs a
+    // new presenter.
+    [[nodiscard]] std::uintptr_t Window() const { return window_; }
+    // Whether a rectangle this large goes in one request.
+    [[nodiscard]] bool Fits(const QSize& size) const;
+    // An image of the given size to draw into, then passed to Put; reused from
+    // frame to frame.
+    [[nodiscard]] QImage& Canvas(const QSize& size);
+    // Puts the canvas onto the window with its top-left corner at widget point
+    // `at`, and sends it to the server at once.
+    void Put(const QPoint& at);
+
+  private:
+    X11Presenter(QWidget& widget, void* connection, std::uint32_t window, std::uint32_t gc);
+
+    QWidget& widget_;
+    void* connection_;
+    std::uint32_t window_;
+    std::uint32_t gc_;
+    std::size_t maxRequestBytes_;
+    std::vector<std::uint32_t> pixels_;
+    QImage canvas_;
+};
+
+} // namespace hexhive
