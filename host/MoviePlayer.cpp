@@ -1,8 +1,8 @@
 #include "host/MoviePlayer.h"
 
-#include "host/EightBitText.h"
 #include "screens/WindowRim.h"
 #include "screens/art/BoardArt.h"
+#include "screens/text/EightBitText.h"
 
 #include <QCursor>
 #include <QDate>
@@ -18,11 +18,6 @@ namespace {
 constexpr int kFrameIntervalMs = 40; // 25 frames a second
 // Window units, which the board scales onto the stage.
 constexpr double kNameFieldFontSize = 26;
-
-// The scene keeps its texts as 8-bit text, as the host does.
-QString FromScene(std::string_view text) {
-    return FromEightBit(std::string(text));
-}
 
 } // namespace
 
@@ -58,10 +53,10 @@ MoviePlayer::~MoviePlayer() {
 SceneServices MoviePlayer::MakeServices() {
     SceneServices services;
     services.command = [this](std::string_view name, std::string_view argument) {
-        emit FSCommand(FromScene(name), FromScene(argument));
+        emit FSCommand(FromEightBit(name), FromEightBit(argument));
     };
     services.openAddress = [](std::string_view address) {
-        QDesktopServices::openUrl(QUrl(FromScene(address)));
+        QDesktopServices::openUrl(QUrl(FromEightBit(address)));
     };
     services.nowMs = [this] { return scheduler_.Now(clock_.elapsed()); };
     services.randomBelow = [this](int bound) {
@@ -218,7 +213,7 @@ void MoviePlayer::SyncNameField() {
         font.setPixelSize(std::max(1, qRound(kNameFieldFontSize * toWidget.m22() * kBoardScale)));
         nameField_->setFont(font);
     }
-    const QString text = FromScene(scene_.NameFieldText().value_or(""));
+    const QString text = FromEightBit(scene_.NameFieldText().value_or(""));
     if (nameField_->text() != text) {
         nameField_->setText(text);
     }
