@@ -1,5 +1,6 @@
 #include "host/MoviePlayer.h"
 
+#include "host/NameField.h"
 #include "screens/WindowRim.h"
 #include "screens/art/BoardArt.h"
 #include "screens/text/EightBitText.h"
@@ -7,7 +8,6 @@
 #include <QCursor>
 #include <QDate>
 #include <QDesktopServices>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
@@ -29,11 +29,15 @@ MoviePlayer::MoviePlayer(QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    nameField_ = new QLineEdit(this);
+    nameField_ = new NameField(this);
     nameField_->setObjectName("stName");
     nameField_->setFrame(false);
     nameField_->hide();
     connect(nameField_, &QLineEdit::textEdited, this, &MoviePlayer::NameFieldEdited);
+    connect(nameField_, &NameField::Submitted, this,
+            [this] { NameFieldButton(ButtonId::ScoreSaveOk); });
+    connect(nameField_, &NameField::Cancelled, this,
+            [this] { NameFieldButton(ButtonId::ScoreSaveCancel); });
 
     clock_.start();
     frameClock_.setTimerType(Qt::PreciseTimer);
@@ -214,20 +218,35 @@ void MoviePlayer::SyncNameField() {
         nameField_->setFont(font);
     }
     const QString text = FromEightBit(scene_.NameFieldText().value_or(""));
-    if (nameField_->text() != text) {
+    const bool appearing = nameField_->isHidden();
+    const bool written = nameField_->text() != text;
+    if (written) {
         nameField_->setText(text);
     }
-    if (nameField_->isHidden()) {
+    if (appearing) {
         nameField_->show();
         nameField_->setFocus();
+    }
+    // The offered name is selected, so that typing replaces it; what the player
+    // typed (kept while another window was open) stays as it was left.
+    if ((appearing || written) && !scene_.NameFieldTyped()) {
+        nameField_->selectAll();
     }
 }
 
 void MoviePlayer::NameFieldEdited(const QString& text) {
     WakeFrameClock();
     scene_.EditNameField(ToEightBit(text));
-    // The scene may refuse characters (tabs, line breaks); show what it kept.
     SceneChanged();
+}
+
+void MoviePlayer::NameFieldButton(ButtonId id) {
+    WakeFrameClock();
+    scene_.ActivateButton(id);
+    SceneChanged();
+    if (nameField_->isHidden()) {
+        setFocus();
+    }
 }
 
 } // namespace hexhive

@@ -18,9 +18,9 @@
 #include <random>
 #include <string>
 
-class QLineEdit;
-
 namespace hexhive {
+
+class NameField;
 
 class MoviePlayer final : public QWidget {
     Q_OBJECT
@@ -70,6 +70,8 @@ class MoviePlayer final : public QWidget {
     void SceneChanged();
     void SyncNameField();
     void NameFieldEdited(const QString& text);
+    // Enter or Escape in the name field: the score save window's Ok or Cancel.
+    void NameFieldButton(ButtonId id);
 
     QElapsedTimer clock_;
     std::mt19937 random_;
@@ -79,7 +81,7 @@ class MoviePlayer final : public QWidget {
     FrameScheduler scheduler_;
     StagePainter painter_;
     QTimer frameClock_;
-    QLineEdit* nameField_ = nullptr;
+    NameField* nameField_ = nullptr;
     QPolygon transparentOutside_;
 };
 
