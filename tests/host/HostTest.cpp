@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace hexhive {
 namespace {
@@ -294,8 +297,10 @@ TEST_F(NameFieldKeys, WhatWasTypedComesBackAfterAnotherWindowUnselected) {
 } // namespace hexhive
 
 int main(int argc, char** argv) {
-    // An 800 x 600 offscreen screen, so the window takes the worked sizes.
-    const auto config = std::filesystem::temp_directory_path() / "hexhive-offscreen-800x600.json";
+    // An 800 x 600 offscreen screen, so the window takes the worked sizes. Each run
+    // writes its own file: tests run side by side and would read each other's half-written one.
+    const auto config = std::filesystem::temp_directory_path() /
+                        ("hexhive-offscreen-800x600-" + std::to_string(getpid()) + ".json");
     {
         std::FILE* f = std::fopen(config.c_str(), "w");
         std::fputs(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 800, "height": 600,)"
@@ -306,6 +311,7 @@ int main(int argc, char** argv) {
     const std::string platform = "offscreen:configfile=" + config.string();
     setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     QApplication application(argc, argv);
+    std::filesystem::remove(config);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
