@@ -140,6 +140,7 @@ TEST_F(ScoreSession, OkSavesTheEndedGameEvenAfterANewGameStartedMeanwhile) {
 
 // A window opened over the ended game, and the way the player closes it again.
 struct OverTheEndedGame {
+    const char* name;
     ButtonId opener;
     ButtonId closer;
 };
@@ -177,14 +178,15 @@ TEST_P(WindowOverTheEndedGame, WaitsForItAndBringsBackWhatWasTyped) {
     EXPECT_EQ(scene_.Root().stScore, "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(ByTopBarAndOwnButton, WindowOverTheEndedGame,
-                         ::testing::Values(OverTheEndedGame{ButtonId::Scores, ButtonId::Scores},
-                                           OverTheEndedGame{ButtonId::Scores,
-                                                            ButtonId::ScoreTableClose},
-                                           OverTheEndedGame{ButtonId::Help, ButtonId::HelpPlay},
-                                           OverTheEndedGame{ButtonId::Options, ButtonId::OptionsOk},
-                                           OverTheEndedGame{ButtonId::Options, ButtonId::Options},
-                                           OverTheEndedGame{ButtonId::Exit, ButtonId::ExitCancel}));
+INSTANTIATE_TEST_SUITE_P(
+    ByTopBarAndOwnButton, WindowOverTheEndedGame,
+    ::testing::Values(OverTheEndedGame{"ScoresTwice", ButtonId::Scores, ButtonId::Scores},
+                      OverTheEndedGame{"ScoresClose", ButtonId::Scores, ButtonId::ScoreTableClose},
+                      OverTheEndedGame{"HelpPlay", ButtonId::Help, ButtonId::HelpPlay},
+                      OverTheEndedGame{"OptionsOk", ButtonId::Options, ButtonId::OptionsOk},
+                      OverTheEndedGame{"OptionsTwice", ButtonId::Options, ButtonId::Options},
+                      OverTheEndedGame{"ExitCancel", ButtonId::Exit, ButtonId::ExitCancel}),
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ScoreSession, TheEndedGameWaitsThroughSeveralWindowsAndExitStillQuits) {
     ASSERT_TRUE(PlayUntilGameEnds());
