@@ -1,15 +1,15 @@
 #include "host/MoviePlayer.h"
 
-#include "host/EightBitText.h"
+#include "host/NameField.h"
 #include "host/SoundLoader.h"
 #include "screens/WindowRim.h"
 #include "screens/art/BoardArt.h"
+#include "screens/text/EightBitText.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDate>
 #include <QDesktopServices>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
@@ -26,11 +26,6 @@ constexpr qint64 kDirectMaxPixels = 256 * 256;
 // Window units, which the board scales onto the stage.
 constexpr double kNameFieldFontSize = 26;
 
-// The scene keeps its texts as 8-bit text, as the host does.
-QString FromScene(std::string_view text) {
-    return FromEightBit(std::string(text));
-}
-
 } // namespace
 
 MoviePlayer::MoviePlayer(QWidget* parent)
@@ -41,11 +36,15 @@ MoviePlayer::MoviePlayer(QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    nameField_ = new QLineEdit(this);
+    nameField_ = new NameField(this);
     nameField_->setObjectName("stName");
     nameField_->setFrame(false);
     nameField_->hide();
     connect(nameField_, &QLineEdit::textEdited, this, &MoviePlayer::NameFieldEdited);
+    connect(nameField_, &NameField::Submitted, this,
+            [this] { NameFieldButton(ButtonId::ScoreSaveOk); });
+    connect(nameField_, &NameField::Cancelled, this,
+            [this] { NameFieldButton(ButtonId::ScoreSaveCancel); });
 
     clock_.start();
     frameClock_.setTimerType(Qt::PreciseTimer);
@@ -65,10 +64,10 @@ MoviePlayer::~MoviePlayer() {
 SceneServices MoviePlayer::MakeServices() {
     SceneServices services;
     services.command = [this](std::string_view name, std::string_view argument) {
-        emit FSCommand(FromScene(name), FromScene(argument));
+        emit FSCommand(FromEightBit(name), FromEightBit(argument));
     };
     services.openAddress = [](std::string_view address) {
-        QDesktopServices::openUrl(QUrl(FromScene(address)));
+        QDesktopServices::openUrl(QUrl(FromEightBit(address)));
     };
     services.nowMs = [this] { return scheduler_.Now(clock_.elapsed()); };
     services.randomBelow = [this](int bound) {
@@ -282,21 +281,36 @@ void MoviePlayer::SyncNameField() {
         font.setPixelSize(std::max(1, qRound(kNameFieldFontSize * toWidget.m22() * kBoardScale)));
         nameField_->setFont(font);
     }
-    const QString text = FromScene(scene_.NameFieldText().value_or(""));
-    if (nameField_->text() != text) {
+    const QString text = FromEightBit(scene_.NameFieldText().value_or(""));
+    const bool appearing = nameField_->isHidden();
+    const bool written = nameField_->text() != text;
+    if (written) {
         nameField_->setText(text);
     }
-    if (nameField_->isHidden()) {
+    if (appearing) {
         nameField_->show();
         nameField_->setFocus();
+    }
+    // The offered name is selected, so that typing replaces it; what the player
+    // typed (kept while another window was open) stays as it was left.
+    if ((appearing || written) && !scene_.NameFieldTyped()) {
+        nameField_->selectAll();
     }
 }
 
 void MoviePlayer::NameFieldEdited(const QString& text) {
     WakeFrameClock();
     scene_.EditNameField(ToEightBit(text));
-    // The scene may refuse characters (tabs, line breaks); show what it kept.
     SceneChanged();
+}
+
+void MoviePlayer::NameFieldButton(ButtonId id) {
+    WakeFrameClock();
+    scene_.ActivateButton(id);
+    SceneChanged();
+    if (nameField_->isHidden()) {
+        setFocus();
+    }
 }
 
 } // namespace hexhive

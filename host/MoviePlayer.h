@@ -19,9 +19,9 @@
 #include <random>
 #include <string>
 
-class QLineEdit;
-
 namespace hexhive {
+
+class NameField;
 
 class MoviePlayer final : public QWidget {
     Q_OBJECT
@@ -75,6 +75,8 @@ class MoviePlayer final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void SyncNameField();
     void NameFieldEdited(const QString& text);
+    // Enter or Escape in the name field: the score save window's Ok or Cancel.
+    void NameFieldButton(ButtonId id);
 
     QElapsedTimer clock_;
     std::mt19937 random_;
@@ -85,7 +87,7 @@ class MoviePlayer final : public QWidget {
     FrameScheduler scheduler_;
     StagePainter painter_;
     QTimer frameClock_;
-    QLineEdit* nameField_ = nullptr;
+    NameField* nameField_ = nullptr;
     QPolygon transparentOutside_;
     std::unique_ptr<X11Presenter> presenter_;
     // Put on the window past Qt: Qt's copy of these pixels is old until repainted.

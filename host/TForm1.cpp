@@ -1,12 +1,12 @@
 #include "host/TForm1.h"
 
 #include "channel/CommandChannel.h"
-#include "host/EightBitText.h"
 #include "host/HexagonShape.h"
 #include "host/MoviePlayer.h"
 #include "host/NativeShape.h"
 #include "host/PointerState.h"
 #include "scores/ScoreCommands.h"
+#include "screens/text/EightBitText.h"
 
 #include <QCursor>
 #include <QGuiApplication>

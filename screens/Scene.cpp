@@ -63,7 +63,7 @@ bool Scene::AtRest() const {
         balls += cell.isBall ? 1 : 0;
     }
     const bool checkWouldAct = balls == 0 || balls == NumCells;
-    return !checkWouldAct || windows_.IsOpen<ScoreSaveWindow>();
+    return !checkWouldAct || GameOver();
 }
 
 std::int64_t Scene::NowMs() {
@@ -131,13 +131,29 @@ std::optional<std::string> Scene::NameFieldText() const {
     return std::nullopt;
 }
 
+bool Scene::NameFieldTyped() const {
+    const auto* window = windows_.Get<ScoreSaveWindow>();
+    return window != nullptr && window->NameTyped();
+}
+
 bool Scene::EditNameField(std::string_view text) {
     auto* window = windows_.Get<ScoreSaveWindow>();
     if (window == nullptr) {
         return false;
     }
-    window->SetName(text);
+    window->TypeName(text);
     return true;
+}
+
+void Scene::ReturnToEndedGame() {
+    if (windows_.AnyOpen() || !setAside_) {
+        return;
+    }
+    // Its opening steps ran when the game ended; asking for names again would
+    // overwrite what the player typed.
+    windows_.Attach(std::move(*setAside_));
+    setAside_.reset();
+    Send(channel::kPaint);
 }
 
 } // namespace hexhive

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace hexhive {
@@ -51,8 +52,13 @@ class Scene final : private BoardServices, private WindowServices {
     // the stage and what it holds, while the window is open.
     [[nodiscard]] std::optional<Rect> NameFieldRect() const;
     [[nodiscard]] std::optional<std::string> NameFieldText() const;
+    // Whether the player has typed in the field; until then it holds the offered name.
+    [[nodiscard]] bool NameFieldTyped() const;
     // The player's typing in the name field; false when the window is not open.
     bool EditNameField(std::string_view text);
+    // A button pressed from the keyboard: its action runs as on a mouse release over
+    // it, when the button takes presses now; false otherwise.
+    bool ActivateButton(ButtonId id);
 
     // The board's window operations, one pair per window on one pattern: Show opens
     // the window, or closes it when it is open; Hide removes it. Both send "paint".
@@ -83,9 +89,9 @@ class Scene final : private BoardServices, private WindowServices {
     std::int64_t NowMs() override;
     int RandomBelow(int bound) override;
     [[nodiscard]] bool IsWindowOpen() const override { return windows_.AnyOpen(); }
-    [[nodiscard]] bool IsScoreSaveWindowOpen() const override {
-        return windows_.IsOpen<ScoreSaveWindow>();
-    }
+    // The game stays over, and the board check waits, while its score save window is
+    // open or set aside under another window.
+    [[nodiscard]] bool IsScoreSaveWindowOpen() const override { return GameOver(); }
     void PlayClearSound() override;
     void EndOfGame(std::int64_t score) override;
 
@@ -99,11 +105,22 @@ class Scene final : private BoardServices, private WindowServices {
     void OpenAddress(std::string_view address) override;
 
     void RunButton(ButtonId id);
+    [[nodiscard]] bool GameOver() const {
+        return windows_.IsOpen<ScoreSaveWindow>() || setAside_.has_value();
+    }
+    // Once no window is open, the set-aside score save window comes back as it was.
+    void ReturnToEndedGame();
 
     template <class W> void ShowWindow(W window = {}) {
         if (windows_.IsOpen<W>()) {
             HideWindow<W>();
             return;
+        }
+        if constexpr (std::is_same_v<W, ScoreSaveWindow>) {
+            setAside_.reset();
+        } else if (const auto* save = windows_.Get<ScoreSaveWindow>()) {
+            // Another window over the ended game keeps its result and the typed name.
+            setAside_ = *save;
         }
         windows_.Attach<W>(std::move(window)).Open(*this);
         Send(channel::kPaint);
@@ -113,6 +130,7 @@ class Scene final : private BoardServices, private WindowServices {
             windows_.Remove();
         }
         Send(channel::kPaint);
+        ReturnToEndedGame();
     }
 
     SceneServices services_;
@@ -121,6 +139,8 @@ class Scene final : private BoardServices, private WindowServices {
     WindowRim rim_;
     HexBoard board_;
     WindowLayer windows_;
+    // The score save window of an ended game while another window is open over it.
+    std::optional<ScoreSaveWindow> setAside_;
     ButtonTracker tracker_;
     bool initialized_ = false;
 };

@@ -1,6 +1,8 @@
 // The player's mouse: the frame's rim, the cells and the buttons.
 #include "screens/Scene.h"
 
+#include <algorithm>
+
 namespace hexhive {
 
 std::vector<Button> Scene::ActiveButtons() const {
@@ -80,8 +82,19 @@ void Scene::RunButton(ButtonId id) {
     case ButtonId::ScoreTableClose:
     case ButtonId::ScoreTablePublish:
         windows_.Release(id, *this);
+        ReturnToEndedGame();
         return;
     }
+}
+
+bool Scene::ActivateButton(ButtonId id) {
+    const std::vector<Button> buttons = ActiveButtons();
+    if (std::none_of(buttons.begin(), buttons.end(),
+                     [id](const Button& button) { return button.id == id; })) {
+        return false;
+    }
+    RunButton(id);
+    return true;
 }
 
 } // namespace hexhive

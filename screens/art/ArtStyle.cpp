@@ -1,5 +1,6 @@
 #include "screens/art/ArtStyle.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -55,6 +56,13 @@ void DrawField(QPainter& painter, const QRectF& box, const QString& text, const 
     painter.setPen(colour);
     const QRectF inner = box.adjusted(kGutter, kGutter, -kGutter, -kGutter);
     painter.drawText(inner, alignment | Qt::TextDontClip, text);
+}
+
+void DrawElidedField(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+                     const QColor& colour, int alignment) {
+    const double width = box.width() - 2 * kGutter;
+    DrawField(painter, box, QFontMetricsF(font).elidedText(text, Qt::ElideRight, width), font,
+              colour, alignment);
 }
 
 void DrawLabel(QPainter& painter, QPointF topLeft, const QString& text, const QFont& font,

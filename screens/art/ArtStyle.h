@@ -32,6 +32,10 @@ inline const QColor kLabelYellow{0xFF, 0xFF, 0x33};
 // A text field: the text laid out in its box with the field's two-unit gutter.
 void DrawField(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
                const QColor& colour, int alignment);
+// A field whose text may be longer than its box, such as a player's name: cut
+// with "…" where it would leave the box. Only the drawing is cut, never the text.
+void DrawElidedField(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+                     const QColor& colour, int alignment);
 // A static label whose top-left corner is at the given point.
 void DrawLabel(QPainter& painter, QPointF topLeft, const QString& text, const QFont& font,
                const QColor& colour);

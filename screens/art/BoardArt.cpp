@@ -5,6 +5,7 @@
 #include "screens/WindowRim.h"
 #include "screens/art/ArtStyle.h"
 #include "screens/art/Stamp.h"
+#include "screens/text/EightBitText.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -148,7 +149,7 @@ DrawItem DisplayField(const std::string& id, const std::string& text, const QRec
     item.id = id;
     item.key = id + " " + text;
     item.bounds = box;
-    item.paint = [box, font, align, shown = QString::fromStdString(text)](QPainter& painter) {
+    item.paint = [box, font, align, shown = FromEightBit(text)](QPainter& painter) {
         DrawField(painter, box, shown, font, colour::kDisplayBlue, align | Qt::AlignTop);
     };
     return item;

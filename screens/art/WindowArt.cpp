@@ -3,6 +3,7 @@
 #include "game/BoardGeometry.h"
 #include "screens/art/ArtStyle.h"
 #include "screens/art/BoardArt.h"
+#include "screens/text/EightBitText.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -94,7 +95,7 @@ DrawItem WindowItem(const std::string& key, double panelScale,
 DrawItem WindowButtonItem(const Button& button, ButtonVisual visual) {
     const auto& hexagon = std::get<FlatHexagon>(button.area);
     const double scale = hexagon.width / kButtonWidth; // stage units per button unit
-    const QString label = QString::fromLatin1(button.label.data(), button.label.size());
+    const QString label = FromEightBit(button.label);
     const double labelSize = LabelSize(button.label);
     DrawItem item;
     item.id = "window button " + std::string(button.label);

@@ -5,8 +5,6 @@
 #include "screens/Buttons.h"
 #include "screens/art/DrawItem.h"
 
-#include <QString>
-
 #include <string>
 
 namespace hexhive::art {
@@ -14,11 +12,6 @@ namespace hexhive::art {
 // The options, exit and score save windows draw the panel at this scale.
 inline constexpr double kSmallPanel = 0.665;
 inline constexpr double kPanelOpacity = 230.0 / 256;
-
-// A field's 8-bit text as the painter takes it.
-[[nodiscard]] inline QString FieldText(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The panel at the given scale, centred on the board's centre, in board units.
 void PaintPanel(QPainter& painter, double scale, double opacity);

@@ -43,9 +43,12 @@ std::vector<Button> OptionsWindow::Buttons() const {
 AfterRelease OptionsWindow::Release(ButtonId id, WindowServices& scene) {
     RootState& root = scene.RootVariables();
     if (id == ButtonId::OptionsLevel) {
-        // The level display on the board screen changes only with Ok.
+        // The level is in force at once, for the next supply and the next saved
+        // result, so the display on the board screen shows it at once too, however
+        // the window is closed afterwards.
         root.opLevel = NextOption(root.opLevel, 2);
         stLevel = LevelText(root.opLevel);
+        scene.SetLevelDisplay(stLevel);
     } else if (id == ButtonId::OptionsSound) {
         root.opSound = NextOption(root.opSound, 1);
         stSound = SoundText(root.opSound);

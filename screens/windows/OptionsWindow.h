@@ -1,7 +1,7 @@
 #pragma once
 // The options window: three option lines that step the root's option state on
-// each click, and Ok, which refreshes the level display and restarts the game on
-// a changed level.
+// each click (the level display follows the level), and Ok, which restarts the
+// game on a changed level.
 
 #include "screens/Buttons.h"
 #include "screens/windows/WindowServices.h"

@@ -32,16 +32,27 @@ std::string ScoreArgument(const CalendarDate& date, int opLevel, std::string_vie
     return argument;
 }
 
+std::string KeptName(std::string_view text) {
+    std::string kept;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(kept),
+                 [](char c) { return c != '\t' && c != '\n' && c != '\r'; });
+    return kept;
+}
+
 ScoreSaveWindow ScoreSaveWindow::ForScore(std::int64_t score) {
     ScoreSaveWindow window;
-    window.stYourScore = "Your score is " + std::to_string(score);
+    window.score_ = std::to_string(score);
+    window.stYourScore = "Your score is " + window.score_;
     return window;
 }
 
 void ScoreSaveWindow::SetName(std::string_view text) {
-    stName_.clear();
-    std::copy_if(text.begin(), text.end(), std::back_inserter(stName_),
-                 [](char c) { return c != '\t' && c != '\n' && c != '\r'; });
+    stName_ = KeptName(text);
+}
+
+void ScoreSaveWindow::TypeName(std::string_view text) {
+    SetName(text);
+    nameTyped_ = true;
 }
 
 void ScoreSaveWindow::Open(WindowServices& scene) {
@@ -56,10 +67,10 @@ std::vector<Button> ScoreSaveWindow::Buttons() const {
 
 AfterRelease ScoreSaveWindow::Release(ButtonId id, WindowServices& scene) {
     if (id == ButtonId::ScoreSaveOk) {
-        const RootState& root = scene.RootVariables();
-        // The score sent is the one displayed now, not the one the window shows.
+        // The result of the game that ended, as the window shows it: a game started
+        // meanwhile from the top bar has a score of its own, usually 0.
         scene.Send(channel::kScore,
-                   ScoreArgument(scene.Today(), root.opLevel, Name(), root.stScore));
+                   ScoreArgument(scene.Today(), scene.RootVariables().opLevel, Name(), score_));
         scene.NewGame();
         return AfterRelease::Removed;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The score save window, opened when a game ends: it shows the final score and
-// takes the player's name; Ok sends the result to the host, and both of its
+// takes the player's name; Ok sends that result to the host, and both of its
 // buttons start a new game.
 
 #include "screens/Buttons.h"
@@ -26,9 +26,13 @@ struct ScoreSaveWindow {
     [[nodiscard]] static ScoreSaveWindow ForScore(std::int64_t score);
 
     [[nodiscard]] const std::string& Name() const { return stName_; }
-    // A tab or a line break would split the score file's line and lose the result on
-    // the next load, so the field does not take them (a paste drops them).
+    // The host's write of the field: the best stored name of the level.
     void SetName(std::string_view text);
+    // The player's typing.
+    void TypeName(std::string_view text);
+    // Whether the player has typed since the window opened; until then the field
+    // holds the name the host offered.
+    [[nodiscard]] bool NameTyped() const { return nameTyped_; }
 
     void Open(WindowServices& scene);
     [[nodiscard]] std::vector<Button> Buttons() const;
@@ -39,7 +43,14 @@ struct ScoreSaveWindow {
 
   private:
     std::string stName_;
+    bool nameTyped_ = false;
+    // The score of the game that ended, which Ok saves whatever game runs meanwhile.
+    std::string score_ = "0";
 };
+
+// What the name field keeps of a text: all but tabs and line breaks, which would
+// split the score file's line and lose the result on the next load.
+[[nodiscard]] std::string KeptName(std::string_view text);
 
 // "2001-Dec-5": full year, month abbreviation, day without a leading zero.
 [[nodiscard]] std::string DateText(const CalendarDate& date);

@@ -6,15 +6,20 @@
 #include "host/TForm1.h"
 #include "scores/ScoreCommands.h"
 #include "screens/Geometry.h"
+#include "screens/text/EightBitText.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace hexhive {
 namespace {
@@ -39,6 +44,19 @@ void ClickStage(MoviePlayer& player, Point stage) {
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                           Qt::NoModifier);
         QApplication::sendEvent(&player, &event);
+    }
+}
+
+void Key(QWidget* target, int key, const QString& text = {}) {
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
+void Type(QWidget* target, const QString& text) {
+    for (const QChar c : text) {
+        Key(target, 0, QString(c));
     }
 }
 
@@ -177,12 +195,112 @@ TEST_F(Host, NameFieldLineEditFollowsTheSceneBothWays) {
     EXPECT_FALSE(edit->isVisible());
 }
 
+class NameFieldKeys : public Host {
+  protected:
+    // Opens the score save window at the end of a game worth 150 points, with the
+    // stored best name of Novice offered.
+    QLineEdit* OpenScoreSave() {
+        form_->Player()->scene().ShowScoreSaveWnd(150);
+        form_->Player()->Repaint();
+        auto* edit = form_->findChild<QLineEdit*>("stName");
+        EXPECT_TRUE(edit != nullptr && edit->isVisible());
+        return edit;
+    }
+    [[nodiscard]] const ScoreTableWindow* OpenTable() {
+        ClickStage(*form_->Player(), {215.9, 17.35}); // Scores
+        return form_->Player()->scene().Windows().Get<ScoreTableWindow>();
+    }
+};
+
+TEST_F(NameFieldKeys, TheOfferedNameIsSelectedAndEnterSavesWhatReplacesIt) {
+    Command("score", QString::fromUtf8("d\t(n) Zoë\t50"));
+    QLineEdit* edit = OpenScoreSave();
+    EXPECT_EQ(edit->selectedText(), QString::fromUtf8("Zoë"));
+    EXPECT_EQ(form_->focusWidget(), edit);
+    Type(edit, "Bo");
+    EXPECT_EQ(edit->text(), "Bo");
+
+    Key(edit, Qt::Key_Return);
+    EXPECT_FALSE(form_->Player()->scene().Windows().AnyOpen());
+    EXPECT_FALSE(edit->isVisible());
+    const ScoreTableWindow* table = OpenTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows[0].stName, "Bo");
+    EXPECT_EQ(table->rows[0].stScore, "150");
+    EXPECT_EQ(table->rows[1].stName, "Zo\xEB");
+}
+
+TEST_F(NameFieldKeys, EscapeCancelsAndSavesNothing) {
+    QLineEdit* edit = OpenScoreSave();
+    Type(edit, "Bo");
+    Key(edit, Qt::Key_Escape);
+    EXPECT_FALSE(form_->Player()->scene().Windows().AnyOpen());
+    EXPECT_FALSE(std::filesystem::exists("table.dat"));
+}
+
+TEST_F(NameFieldKeys, ACharacterTurnedIntoAQuestionMarkLeavesTheCaretInPlace) {
+    QLineEdit* edit = OpenScoreSave();
+    Type(edit, "Ann");
+    const struct {
+        const char* typed;
+        bool pasted;
+        const char* shown;
+        int caret;
+    } cases[] = {
+        {"Ł", false, "A?nn", 2},
+        {"😀", false, "A?nn", 2}, // two UTF-16 units, one "?"
+        {"é", false, "Aénn", 2},
+        {"x\ty", true, "Axynn", 3}, // a pasted tab is dropped
+    };
+    for (const auto& c : cases) {
+        edit->setText("Ann");
+        form_->Player()->scene().EditNameField("Ann");
+        edit->setCursorPosition(1);
+        const QString typed = QString::fromUtf8(c.typed);
+        if (c.pasted) {
+            edit->insert(typed);
+        } else {
+            Key(edit, 0, typed);
+        }
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(edit->cursorPosition(), c.caret) << c.typed;
+        EXPECT_EQ(FromEightBit(*form_->Player()->scene().NameFieldText()), edit->text());
+    }
+}
+
+TEST_F(NameFieldKeys, TabLeavesTheFocusInTheField) {
+    QLineEdit* edit = OpenScoreSave();
+    Type(edit, "Al");
+    for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Backtab)}) {
+        Key(edit, key);
+        EXPECT_EQ(form_->focusWidget(), edit) << key;
+        EXPECT_EQ(edit->text(), "Al");
+        EXPECT_TRUE(form_->Player()->scene().Windows().IsOpen<ScoreSaveWindow>());
+    }
+}
+
+TEST_F(NameFieldKeys, WhatWasTypedComesBackAfterAnotherWindowUnselected) {
+    QLineEdit* edit = OpenScoreSave();
+    Type(edit, "Bo");
+    ClickStage(*form_->Player(), {280.9, 17.35}); // Help opens over the ended game
+    EXPECT_FALSE(edit->isVisible());
+    ClickStage(*form_->Player(), {280.9, 17.35}); // and closes
+    ASSERT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->text(), "Bo");
+    EXPECT_FALSE(edit->hasSelectedText());
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    Type(edit, "b");
+    EXPECT_EQ(form_->Player()->scene().NameFieldText(), "Bob");
+}
+
 } // namespace
 } // namespace hexhive
 
 int main(int argc, char** argv) {
-    // An 800 x 600 offscreen screen, so the window takes the worked sizes.
-    const auto config = std::filesystem::temp_directory_path() / "hexhive-offscreen-800x600.json";
+    // An 800 x 600 offscreen screen, so the window takes the worked sizes. Each run
+    // writes its own file: tests run side by side and would read each other's half-written one.
+    const auto config = std::filesystem::temp_directory_path() /
+                        ("hexhive-offscreen-800x600-" + std::to_string(getpid()) + ".json");
     {
         std::FILE* f = std::fopen(config.c_str(), "w");
         std::fputs(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 800, "height": 600,)"
@@ -193,6 +311,7 @@ int main(int argc, char** argv) {
     const std::string platform = "offscreen:configfile=" + config.string();
     setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     QApplication application(argc, argv);
+    std::filesystem::remove(config);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

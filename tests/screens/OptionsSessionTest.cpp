@@ -42,7 +42,7 @@ TEST_F(OptionsSession, OpensWithTheStartingValuesAndAsksForNames) {
 TEST_F(OptionsSession, LevelChangedThenOkStartsANewGameOnTheNewLevel) {
     ClickButton(ButtonId::OptionsLevel);
     EXPECT_EQ(Window().stLevel, "Level Expert");
-    EXPECT_EQ(scene_.stLevel(), "Level Novice"); // the display waits for Ok
+    EXPECT_EQ(scene_.stLevel(), "Level Expert");
     (void)TakeCommands();
     ClickButton(ButtonId::OptionsOk);
     EXPECT_FALSE(scene_.Windows().AnyOpen());
@@ -69,17 +69,26 @@ TEST_F(OptionsSession, LevelChangedThenClosedFromTheTopBarActsWithoutANewGame) {
     ClickButton(ButtonId::Options);
     EXPECT_FALSE(scene_.Windows().AnyOpen());
     EXPECT_EQ(scene_.Root().opLevel, 2);
-    EXPECT_EQ(scene_.stLevel(), "Level Novice");
+    EXPECT_EQ(scene_.stLevel(), "Level Master"); // the display shows the level in force
     EXPECT_EQ(BallPattern(), before);
 
-    // The next opening refreshes the display; the scores now ask for Master.
-    ClickButton(ButtonId::Options);
-    EXPECT_EQ(scene_.stLevel(), "Level Master");
     (void)TakeCommands();
     ClickButton(ButtonId::Scores);
     EXPECT_THAT(TakeCommands(), ::testing::Contains(Pair("getscore", "m")));
-    // The score table replaced the options window; the choices stay in force.
-    EXPECT_EQ(scene_.Root().opLevel, 2);
+}
+
+TEST_F(OptionsSession, LevelDisplayFollowsEveryClickWhateverClosesTheWindow) {
+    const char* const texts[] = {"Level Expert", "Level Master", "Level Novice"};
+    for (const char* text : texts) {
+        ClickButton(ButtonId::OptionsLevel);
+        EXPECT_EQ(scene_.stLevel(), text);
+    }
+    ClickButton(ButtonId::OptionsLevel);
+    // The score table replaces the options window; the choice stays in force and shown.
+    ClickButton(ButtonId::Scores);
+    EXPECT_TRUE(scene_.Windows().IsOpen<ScoreTableWindow>());
+    EXPECT_EQ(scene_.Root().opLevel, 1);
+    EXPECT_EQ(scene_.stLevel(), "Level Expert");
 }
 
 TEST_F(OptionsSession, SoundAndAutoClearToggleAndAreKeptWithoutOk) {

@@ -124,23 +124,99 @@ TEST_F(ScoreSession, PublishWithAnEmptyTableSendsEmptyFields) {
     EXPECT_EQ(DecodePublished(digits), "\t3\t\t" + std::string(settings::kProductCode) + "\texe");
 }
 
-TEST_F(ScoreSession, OkSendsTheDisplayedScoreOfANewGameStartedMeanwhile) {
+TEST_F(ScoreSession, OkSavesTheEndedGameEvenAfterANewGameStartedMeanwhile) {
     ASSERT_TRUE(PlayUntilGameEnds());
+    const std::string finalScore = scene_.Root().stScore;
+    ASSERT_NE(finalScore, "0");
     ClickButton(ButtonId::New);
-    EXPECT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>());
+    EXPECT_EQ(scene_.Root().stScore, "0");
+    ASSERT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>());
+    EXPECT_EQ(SaveWindow()->stYourScore, "Your score is " + finalScore);
+    scene_.EditNameField("Ann");
     (void)TakeCommands();
     ClickButton(ButtonId::ScoreSaveOk);
-    EXPECT_THAT(TakeCommands(), Contains(Pair("score", "2001-Dec-5\t(m) \t0")));
+    EXPECT_THAT(TakeCommands(), Contains(Pair("score", "2001-Dec-5\t(m) Ann\t" + finalScore)));
 }
 
-TEST_F(ScoreSession, AnotherWindowReplacingTheScoreSaveWindowSavesNothing) {
+// A window opened over the ended game, and the way the player closes it again.
+struct OverTheEndedGame {
+    const char* name;
+    ButtonId opener;
+    ButtonId closer;
+};
+
+class WindowOverTheEndedGame : public ScoreSession,
+                               public ::testing::WithParamInterface<OverTheEndedGame> {};
+
+TEST_P(WindowOverTheEndedGame, WaitsForItAndBringsBackWhatWasTyped) {
+    ASSERT_TRUE(PlayUntilGameEnds());
+    const std::string finalScore = scene_.Root().stScore;
+    scene_.EditNameField("Ann");
+    ClickButton(GetParam().opener);
+    ASSERT_TRUE(scene_.Windows().AnyOpen());
+    EXPECT_FALSE(scene_.Windows().IsOpen<ScoreSaveWindow>());
+    EXPECT_FALSE(scene_.NameFieldRect().has_value());
+
+    // The board is still full, but the check waits while the window is open.
+    RunFrames(100);
+    EXPECT_TRUE(scene_.Windows().AnyOpen());
+    EXPECT_FALSE(scene_.Windows().IsOpen<ScoreSaveWindow>());
+    EXPECT_THAT(TakeCommands(), ::testing::Not(Contains(::testing::Key("score"))));
+
+    ClickButton(GetParam().closer);
+    ASSERT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>());
+    EXPECT_EQ(SaveWindow()->stYourScore, "Your score is " + finalScore);
+    EXPECT_EQ(SaveWindow()->Name(), "Ann");
+    EXPECT_TRUE(scene_.NameFieldTyped());
+    // Coming back asks the host for no name, which would overwrite the typed one.
+    EXPECT_THAT(TakeCommands(), ::testing::Not(Contains(::testing::Key("names"))));
+
+    RunFrames(100); // the returned window is the only one: no second end of the game
+    ClickButton(ButtonId::ScoreSaveOk);
+    EXPECT_THAT(TakeCommands(), Contains(Pair("score", "2001-Dec-5\t(m) Ann\t" + finalScore)));
+    EXPECT_FALSE(scene_.Windows().AnyOpen());
+    EXPECT_EQ(scene_.Root().stScore, "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByTopBarAndOwnButton, WindowOverTheEndedGame,
+    ::testing::Values(OverTheEndedGame{"ScoresTwice", ButtonId::Scores, ButtonId::Scores},
+                      OverTheEndedGame{"ScoresClose", ButtonId::Scores, ButtonId::ScoreTableClose},
+                      OverTheEndedGame{"HelpPlay", ButtonId::Help, ButtonId::HelpPlay},
+                      OverTheEndedGame{"OptionsOk", ButtonId::Options, ButtonId::OptionsOk},
+                      OverTheEndedGame{"OptionsTwice", ButtonId::Options, ButtonId::Options},
+                      OverTheEndedGame{"ExitCancel", ButtonId::Exit, ButtonId::ExitCancel}),
+    [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST_F(ScoreSession, TheEndedGameWaitsThroughSeveralWindowsAndExitStillQuits) {
+    ASSERT_TRUE(PlayUntilGameEnds());
+    const std::string finalScore = scene_.Root().stScore;
+    ClickButton(ButtonId::Scores);
+    ClickButton(ButtonId::Options); // one window replaces the other
+    ClickButton(ButtonId::New);     // a new game under the options window
+    RunFrames(60);
+    EXPECT_TRUE(scene_.Windows().IsOpen<OptionsWindow>());
+    ClickButton(ButtonId::OptionsOk);
+    ASSERT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>());
+    EXPECT_EQ(SaveWindow()->stYourScore, "Your score is " + finalScore);
+    EXPECT_FALSE(scene_.NameFieldTyped()); // still the offered name, nothing typed
+
+    ClickButton(ButtonId::Exit);
+    (void)TakeCommands();
+    ClickButton(ButtonId::ExitOk);
+    EXPECT_THAT(TakeCommands(), Contains(Pair("exit", "")));
+}
+
+TEST_F(ScoreSession, CancelEndsTheGameOverForGood) {
     ASSERT_TRUE(PlayUntilGameEnds());
     ClickButton(ButtonId::Help);
-    EXPECT_TRUE(scene_.Windows().IsOpen<HelpWindow>());
-    // The full board ends the game again at the next board check.
-    RunFrames(30);
-    EXPECT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>());
-    EXPECT_THAT(TakeCommands(), ::testing::Not(Contains(::testing::Key("score"))));
+    ClickButton(ButtonId::HelpPlay);
+    ClickButton(ButtonId::ScoreSaveCancel);
+    ClickButton(ButtonId::Scores);
+    ClickButton(ButtonId::ScoreTableClose);
+    EXPECT_FALSE(scene_.Windows().AnyOpen());
+    EXPECT_EQ(scene_.Root().stScore, "0");
+    EXPECT_LT(BallsOnBoard(), NumCells);
 }
 
 } // namespace

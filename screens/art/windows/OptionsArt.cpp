@@ -4,6 +4,7 @@
 #include "screens/Scene.h"
 #include "screens/art/ArtStyle.h"
 #include "screens/art/WindowArt.h"
+#include "screens/text/EightBitText.h"
 
 #include <QPainter>
 
@@ -22,9 +23,9 @@ void PaintOptions(QPainter& painter, const OptionsWindow& window) {
     DrawField(painter, QRectF(-79, -163, 200, 46), QStringLiteral("Options:"), Serif(44, true),
               QColor(0xFF, 0x99, 0x00), Qt::AlignLeft | Qt::AlignTop);
     const QFont line = Serif(36, true);
-    DrawField(painter, kSoundLineBox, FieldText(window.stSound), line, kLineBlue, Qt::AlignLeft);
-    DrawField(painter, kLevelLineBox, FieldText(window.stLevel), line, kLineBlue, Qt::AlignLeft);
-    DrawField(painter, kClearLineBox, FieldText(window.stClear), line, kLineBlue, Qt::AlignLeft);
+    DrawField(painter, kSoundLineBox, FromEightBit(window.stSound), line, kLineBlue, Qt::AlignLeft);
+    DrawField(painter, kLevelLineBox, FromEightBit(window.stLevel), line, kLineBlue, Qt::AlignLeft);
+    DrawField(painter, kClearLineBox, FromEightBit(window.stClear), line, kLineBlue, Qt::AlignLeft);
 }
 
 // The underline of an option line under the pointer, in board units.

@@ -2,6 +2,7 @@
 
 #include "screens/art/ArtStyle.h"
 #include "screens/art/WindowArt.h"
+#include "screens/text/EightBitText.h"
 #include "screens/windows/ScoreSaveWindow.h"
 
 #include <QPainter>
@@ -23,7 +24,7 @@ void PaintScoreSave(QPainter& painter, const ScoreSaveWindow& window) {
               kTitleBlue);
     DrawField(painter,
               Box(ScoreSaveWindow::kScoreLineTopLeft, ScoreSaveWindow::kScoreLineBottomRight),
-              FieldText(window.stYourScore), Serif(26, true), kScoreBlue,
+              FromEightBit(window.stYourScore), Serif(26, true), kScoreBlue,
               Qt::AlignHCenter | Qt::AlignTop);
     DrawLabel(painter, {-157.95, -24.15}, QStringLiteral("Input your name here:"), Serif(26),
               kScoreBlue);
@@ -34,7 +35,7 @@ void PaintScoreSave(QPainter& painter, const ScoreSaveWindow& window) {
     painter.drawRect(field);
     painter.save();
     painter.setClipRect(field);
-    DrawField(painter, field, FieldText(window.Name()), Serif(26), Qt::black,
+    DrawField(painter, field, FromEightBit(window.Name()), Serif(26), Qt::black,
               Qt::AlignLeft | Qt::AlignTop);
     painter.restore();
 }

@@ -2,6 +2,7 @@
 
 #include "screens/art/ArtStyle.h"
 #include "screens/art/WindowArt.h"
+#include "screens/text/EightBitText.h"
 #include "screens/windows/ScoreTableWindow.h"
 
 #include <QPainter>
@@ -34,12 +35,14 @@ void PaintScoreRows(QPainter& painter, const ScoreTableWindow& window) {
         const ScoreTableRow& row = window.rows[i];
         DrawField(painter, QRectF(-206.2, top.rank, 50, 28), QString::number(i + 1) + ".",
                   Serif(22), navy, Qt::AlignRight | Qt::AlignTop);
-        DrawField(painter, QRectF(-144.5, top.entry, 100, 24), FieldText(row.stDate), Serif(16),
-                  navy, Qt::AlignLeft | Qt::AlignTop);
-        DrawField(painter, QRectF(-43.75, top.entry, 150, 24), FieldText(row.stName), Serif(16),
-                  navy, Qt::AlignLeft | Qt::AlignTop);
-        DrawField(painter, QRectF(90, top.rank, 100, 28), FieldText(row.stScore), Serif(22), navy,
-                  Qt::AlignRight | Qt::AlignTop);
+        // Dates and names come from the score file and may be any length; each keeps
+        // to its column, clear of the next.
+        DrawElidedField(painter, QRectF(-144.5, top.entry, 100, 24), FromEightBit(row.stDate),
+                        Serif(16), navy, Qt::AlignLeft | Qt::AlignTop);
+        DrawElidedField(painter, QRectF(-43.75, top.entry, 150, 24), FromEightBit(row.stName),
+                        Serif(16), navy, Qt::AlignLeft | Qt::AlignTop);
+        DrawField(painter, QRectF(90, top.rank, 100, 28), FromEightBit(row.stScore), Serif(22),
+                  navy, Qt::AlignRight | Qt::AlignTop);
     }
 }
 

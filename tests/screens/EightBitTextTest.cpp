@@ -1,4 +1,4 @@
-#include "host/EightBitText.h"
+#include "screens/text/EightBitText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/EightBitText.h"
+#include "screens/text/EightBitText.h"
 
 #include <QList>
 #include <QStringDecoder>
@@ -31,7 +31,7 @@ std::string ToEightBit(const QString& text) {
     return result;
 }
 
-QString FromEightBit(const std::string& text) {
+QString FromEightBit(std::string_view text) {
     QStringDecoder decoder(kCodePage);
     return decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
