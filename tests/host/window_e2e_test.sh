@@ -173,7 +173,10 @@ for screen in "800 600 70 15 659 570 147 81 506 438" \
       sleep 0.1
     done
     expect "Hide minimises the window" Iconic "$state"
-    kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null
+    # openbox now and then deadlocks in its own SIGTERM handler; never wait on it.
+    kill "$wm_pid" 2>/dev/null
+    for _ in $(seq 20); do kill -0 "$wm_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null
   fi
   stop_game
   stop_screen
