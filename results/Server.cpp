@@ -3,6 +3,7 @@
 #include "crypto/PublishedSettings.h"
 #include "results/Json.h"
 #include "results/Pages.h"
+#include "results/Submission.h"
 
 #include <httplib.h>
 #include <sys/socket.h>
@@ -32,25 +33,6 @@ constexpr const char* kSecurityPolicy =
 std::int64_t SteadyNowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// A whole decimal number in [low, high], or nothing.
-std::optional<std::int64_t> ReadNumber(const std::string& text, std::int64_t low,
-                                       std::int64_t high) {
-    if (text.empty() || text.size() > 12) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
-    if (value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 void Problem(httplib::Response& response, int status, std::string_view title,
@@ -196,14 +178,14 @@ class ResultsServer::Routes {
     }
 
     void LevelPage(const httplib::Request& request, httplib::Response& response) {
-        const auto level = ReadNumber(request.matches[1], 1, kLevels);
+        const auto level = ReadDecimal(request.matches[1].str(), 1, kLevels);
         if (!level) {
             Problem(response, 404, "No such level", "The levels are 1, 2 and 3.");
             return;
         }
         std::int64_t page = 1;
         if (request.has_param("page")) {
-            const auto asked = ReadNumber(request.get_param_value("page"), 1, 10'000'000);
+            const auto asked = ReadDecimal(request.get_param_value("page"), 1, 10'000'000);
             if (!asked) {
                 Problem(response, 400, "No such page",
                         "The page must be a whole number from 1 upwards.");
@@ -234,18 +216,18 @@ class ResultsServer::Routes {
             response.status = 400;
             response.set_content("{\"error\":" + JsonString(message) + "}\n", kJson);
         };
-        const auto level = ReadNumber(request.get_param_value("level"), 1, kLevels);
+        const auto level = ReadDecimal(request.get_param_value("level"), 1, kLevels);
         if (!level) {
             fail("level must be 1, 2 or 3");
             return;
         }
         std::optional<std::int64_t> offset = 0;
         if (request.has_param("offset")) {
-            offset = ReadNumber(request.get_param_value("offset"), 0, kMaxOffset);
+            offset = ReadDecimal(request.get_param_value("offset"), 0, kMaxOffset);
         }
         std::optional<std::int64_t> limit = kPageSize;
         if (request.has_param("limit")) {
-            limit = ReadNumber(request.get_param_value("limit"), 1, kMaxApiLimit);
+            limit = ReadDecimal(request.get_param_value("limit"), 1, kMaxApiLimit);
         }
         if (!offset || !limit) {
             fail(!offset ? "offset must be a whole number from 0" : "limit must be 1 to 100");

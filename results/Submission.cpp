@@ -28,20 +28,11 @@ std::vector<std::string_view> SplitTabs(std::string_view text) {
 }
 
 std::optional<std::int64_t> ReadScore(std::string_view text) {
-    if (text.empty() || text.size() > 10) {
+    // The game writes a score as its plain decimal, at most ten digits.
+    if (text.size() > 10) {
         return std::nullopt;
     }
-    std::int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
-    if (value > std::numeric_limits<std::int32_t>::max()) {
-        return std::nullopt;
-    }
-    return value;
+    return ReadDecimal(text, 0, std::numeric_limits<std::int32_t>::max());
 }
 
 bool HoldsControl(std::string_view name) {
@@ -107,6 +98,24 @@ std::variant<Submission, Refusal> ReadPublished(std::string_view digits,
 std::string_view LevelName(int level) {
     constexpr std::array<std::string_view, kLevels> kNames{"Novice", "Expert", "Master"};
     return level >= 1 && level <= kLevels ? kNames[static_cast<std::size_t>(level - 1)] : "";
+}
+
+std::optional<std::int64_t> ReadDecimal(std::string_view text, std::int64_t low,
+                                        std::int64_t high) {
+    if (text.empty() || text.size() > 12) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    if (value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace hexhive::results

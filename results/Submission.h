@@ -2,6 +2,7 @@
 // A result as the game publishes it, read and checked field by field.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,5 +36,9 @@ struct Refusal {
 
 // "Novice", "Expert" or "Master" for levels 1 to 3.
 [[nodiscard]] std::string_view LevelName(int level);
+
+// A whole decimal number of at most twelve digits in [low, high], or nothing.
+[[nodiscard]] std::optional<std::int64_t> ReadDecimal(std::string_view text, std::int64_t low,
+                                                      std::int64_t high);
 
 } // namespace hexhive::results
