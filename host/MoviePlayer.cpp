@@ -12,7 +12,6 @@
 namespace hexhive {
 namespace {
 
-constexpr int kFrameIntervalMs = 40; // 25 frames a second
 // Window units, which the board scales onto the stage.
 constexpr double kNameFieldFontSize = 26;
 
@@ -39,7 +38,7 @@ MoviePlayer::MoviePlayer(QWidget* parent)
 
     clock_.start();
     frameClock_.setTimerType(Qt::PreciseTimer);
-    frameClock_.setInterval(kFrameIntervalMs);
+    frameClock_.setInterval(static_cast<int>(kFrameMs));
     connect(&frameClock_, &QTimer::timeout, this, &MoviePlayer::FrameStep);
     frameClock_.start();
     // The movie starts as soon as the player exists: root script, then the board.

@@ -74,7 +74,6 @@ class ButtonTracker {
     void Move(Point stage) { pointer_ = stage; }
 
     [[nodiscard]] ButtonVisual Visual(std::span<const Button> buttons, ButtonId id) const;
-    [[nodiscard]] std::optional<ButtonId> Pressed() const { return pressed_; }
 
   private:
     std::optional<ButtonId> pressed_;
