@@ -27,6 +27,9 @@ class MoviePlayer final : public QWidget {
     explicit MoviePlayer(QWidget* parent);
     ~MoviePlayer() override;
 
+    // Starts the movie: the scene's first commands ("showmenu", the help window's
+    // "paint") go out now, so the host connects to FSCommand first.
+    void Play();
     // The host's write of a scene text field; both texts 8-bit.
     void SetVariable(const std::string& path, const std::string& value);
     // Invalidate and paint before returning.
@@ -59,6 +62,7 @@ class MoviePlayer final : public QWidget {
     // keep the name field's line edit in step.
     void SceneChanged();
     void SyncNameField();
+    void SyncScoreLine();
     void NameFieldEdited(const QString& text);
 
     QElapsedTimer clock_;
@@ -70,6 +74,7 @@ class MoviePlayer final : public QWidget {
     StagePainter painter_;
     QTimer frameClock_;
     QLineEdit* nameField_ = nullptr;
+    QLineEdit* scoreLine_ = nullptr;
     QPolygon transparentOutside_;
 };
 

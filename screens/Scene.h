@@ -49,6 +49,10 @@ class Scene final : private BoardServices, private WindowServices {
     [[nodiscard]] std::optional<std::string> NameFieldText() const;
     // The player's typing in the name field; false when the window is not open.
     bool EditNameField(std::string_view text);
+    // The score save window's score line, read-only but selectable: where it lies on
+    // the stage and what it says, while the window is open.
+    [[nodiscard]] std::optional<Rect> ScoreLineRect() const;
+    [[nodiscard]] std::optional<std::string> ScoreLineText() const;
 
     // The board's window operations, one pair per window on one pattern: Show opens
     // the window, or closes it when it is open; Hide removes it. Both send "paint".

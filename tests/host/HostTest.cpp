@@ -8,6 +8,7 @@
 #include "screens/Geometry.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -145,6 +146,56 @@ TEST_F(Host, NameFieldLineEditFollowsTheSceneBothWays) {
     scene.HideScoreSaveWnd();
     form_->Player()->Repaint();
     EXPECT_FALSE(edit->isVisible());
+}
+
+TEST(Player, MovieStartsOnlyWhenPlayedSoTheFirstCommandsReachTheHost) {
+    MoviePlayer player(nullptr);
+    std::vector<std::pair<QString, QString>> heard;
+    QObject::connect(
+        &player, &MoviePlayer::FSCommand,
+        [&heard](const QString& name, const QString& args) { heard.emplace_back(name, args); });
+    EXPECT_FALSE(player.scene().initialized());
+    EXPECT_TRUE(heard.empty());
+    player.Play();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], std::make_pair(QString("showmenu"), QString("false")));
+    EXPECT_EQ(heard[1], std::make_pair(QString("paint"), QString()));
+    EXPECT_TRUE(player.scene().Windows().IsOpen<HelpWindow>());
+}
+
+TEST_F(Host, MainWindowStartsTheMovieAfterItListens) {
+    const Scene& scene = form_->Player()->scene();
+    EXPECT_TRUE(scene.initialized());
+    EXPECT_TRUE(scene.Windows().IsOpen<HelpWindow>());
+}
+
+TEST_F(Host, ScoreLineCanBeSelectedAndCopied) {
+    auto* line = form_->findChild<QLineEdit*>("stYourScore");
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isVisible());
+
+    Scene& scene = form_->Player()->scene();
+    scene.ShowScoreSaveWnd(1234);
+    form_->Player()->Repaint();
+    ASSERT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->isReadOnly());
+    EXPECT_EQ(line->text(), "Your score is 1234");
+    const Rect box = *scene.ScoreLineRect();
+    const QRectF expected = StagePainter::StageToTarget(form_->Player()->rect())
+                                .mapRect(QRectF(box.left, box.top, box.width, box.height));
+    EXPECT_LE((line->geometry().center() - expected.center().toPoint()).manhattanLength(), 2);
+
+    line->selectAll();
+    EXPECT_EQ(line->selectedText(), "Your score is 1234");
+    line->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Your score is 1234");
+    // Typing cannot change it.
+    line->insert("9");
+    EXPECT_EQ(scene.ScoreLineText(), "Your score is 1234");
+
+    scene.HideScoreSaveWnd();
+    form_->Player()->Repaint();
+    EXPECT_FALSE(line->isVisible());
 }
 
 } // namespace
