@@ -6,12 +6,13 @@
 #   make fuzz   every fuzz target for FUZZ_SECONDS seconds each (default 60)
 #   make soak   long self-play run of the rules
 #   make perf   whole-program figures of the game under Xvfb
+#   make format-check   fails when a C++ file is not as clang-format makes it
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build bench fuzz soak perf clean format
+.PHONY: run test deps build bench fuzz soak perf clean format format-check
 
 deps:
 	@./scripts/install-deps.sh
@@ -54,3 +55,6 @@ clean:
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check: deps
+	./scripts/check-format.sh

@@ -9,7 +9,7 @@ packages="
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   fonts-liberation2 desktop-file-utils
   xvfb xdotool x11-utils openbox pulseaudio pulseaudio-utils
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
 "
 
 missing=""
