@@ -12,12 +12,13 @@
 #   make results  build and start the results server on 127.0.0.1:8080 with
 #               results.sqlite in this folder
 #   make load   bounded load test of the results server, SQLite and PostgreSQL
+#   make format-check   fails when a C++ file is not as clang-format makes it
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: run game test deps deps-run build deb bench fuzz soak perf results load clean format
+.PHONY: run game test deps deps-run build deb bench fuzz soak perf results load clean format format-check
 
 deps-run:
 	@./scripts/install-deps.sh run
@@ -94,3 +95,6 @@ clean:
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check: deps
+	./scripts/check-format.sh

@@ -49,8 +49,6 @@ struct BallClip {
     // One movie frame.
     [[nodiscard]] ClipStep Advance();
 
-    [[nodiscard]] bool IsVanishing() const { return frame >= kFrameDie; }
-
     bool operator==(const BallClip&) const = default;
 };
 

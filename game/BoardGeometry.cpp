@@ -115,8 +115,13 @@ const std::array<NearList, NumCells>& NearTable() {
     return near;
 }
 
-bool InHitArea(int cell, Point p) {
+Point FaceCentre(int cell) {
     const Point c = CellPosition(cell);
+    return {c.x, c.y + kFaceDrop};
+}
+
+bool InHitArea(int cell, Point p) {
+    const Point c = FaceCentre(cell);
     const double dx = p.x - c.x;
     const double dy = p.y - c.y;
     const bool inRect = std::abs(dx) <= kFaceWidth / 2 && std::abs(dy) <= kFaceHeight / 2;
@@ -131,7 +136,7 @@ int CellAtPoint(Point p) {
         if (!InHitArea(k, p)) {
             continue;
         }
-        const Point c = CellPosition(k);
+        const Point c = FaceCentre(k);
         const double distance = std::hypot(p.x - c.x, p.y - c.y);
         if (best == kNoCell || distance < bestDistance) {
             best = k;

@@ -46,6 +46,9 @@ inline constexpr double kBoardScale = 0.9557;
 
 inline constexpr double kFaceWidth = 64.55;
 inline constexpr double kFaceHeight = 74.1;
+// The cell's face hangs this far below the cell's origin; the face is what the
+// player aims at, so its hit area is centred on the face, not on the origin.
+inline constexpr double kFaceDrop = 1.1;
 inline constexpr double kRowStepX = 64.4;
 inline constexpr double kRowStepY = 55.6;
 inline constexpr Point kGridOrigin{-0.9, 3.3};
@@ -58,6 +61,8 @@ inline constexpr Point kGridOrigin{-0.9, 3.3};
 [[nodiscard]] Point GridPoint(int cell);
 // The exact position of a cell's centre, where its clip stands and the carrier walks.
 [[nodiscard]] Point CellPosition(int cell);
+// The centre of the cell's face as drawn, kFaceDrop below its position.
+[[nodiscard]] Point FaceCentre(int cell);
 
 // The cells in drawing order: a later one is drawn over an earlier one.
 [[nodiscard]] const std::array<int, NumCells>& PlacementList();
@@ -70,7 +75,7 @@ using NearList = std::array<int, kDirections>;
 // (the middle three quarters of the face height, upper edge included).
 [[nodiscard]] bool InHitArea(int cell, Point p);
 // The one cell that takes a press at p, or kNoCell. Where the rectangles of two
-// neighbours overlap by a sliver, the cell whose centre is nearer takes the point
+// neighbours overlap by a sliver, the cell whose face centre is nearer takes the point
 // (the lower number on an exact tie), so a press never goes to two cells.
 [[nodiscard]] int CellAtPoint(Point p);
 

@@ -18,6 +18,9 @@
 
 namespace hexhive {
 
+// One movie frame, and so one board tick: 25 frames a second.
+inline constexpr std::int64_t kFrameMs = 40;
+
 struct Cell {
     NearList Near{};              // by direction; kNoCell where the step leaves the board
     bool isBall = false;          // a standing ball is on the cell
@@ -99,7 +102,6 @@ class HexBoard {
     [[nodiscard]] const std::vector<int>& MoveWalk() const { return walk_; }
     [[nodiscard]] bool initialized() const { return initialized_; }
     [[nodiscard]] int BoardFrame() const { return boardFrame_; } // 1 to 3
-    [[nodiscard]] const RootState& root() const { return root_; }
 
   private:
     [[nodiscard]] Cell& CellAt(int k) { return At(cells_, k); }

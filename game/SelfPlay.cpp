@@ -9,7 +9,6 @@
 namespace hexhive {
 namespace {
 
-constexpr std::int64_t kFrameMs = 40;
 constexpr std::size_t kMaxFailures = 10;
 constexpr int kPicksPerFrame = 8;
 

@@ -18,12 +18,12 @@
 namespace hexhive {
 namespace {
 
-constexpr int kFrameIntervalMs = 40; // 25 frames a second
 // Changes up to this size (a few balls, the carrier, a button) are put on the
 // window directly; a window opening or closing goes through Qt, once, rather
 // than keep a buffer of its size for the rest of the run.
 constexpr qint64 kDirectMaxPixels = 256 * 256;
-// Window units, which the board scales onto the stage.
+// Window units, which the board scales onto the stage: the name field's and the
+// score line's type.
 constexpr double kNameFieldFontSize = 26;
 
 } // namespace
@@ -46,13 +46,32 @@ MoviePlayer::MoviePlayer(QWidget* parent)
     connect(nameField_, &NameField::Cancelled, this,
             [this] { NameFieldButton(ButtonId::ScoreSaveCancel); });
 
+    // The score line is painted by the art; this read-only field over it draws only
+    // a selection, so the player can select the score and copy it.
+    scoreLine_ = new QLineEdit(this);
+    scoreLine_->setObjectName("stYourScore");
+    scoreLine_->setReadOnly(true);
+    scoreLine_->setFrame(false);
+    scoreLine_->setAlignment(Qt::AlignHCenter);
+    scoreLine_->setFocusPolicy(Qt::ClickFocus);
+    scoreLine_->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette clear = scoreLine_->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    clear.setColor(QPalette::Text, Qt::transparent);
+    scoreLine_->setPalette(clear);
+    scoreLine_->hide();
+
     clock_.start();
     frameClock_.setTimerType(Qt::PreciseTimer);
-    frameClock_.setInterval(kFrameIntervalMs);
+    frameClock_.setInterval(static_cast<int>(kFrameMs));
     connect(&frameClock_, &QTimer::timeout, this, &MoviePlayer::FrameStep);
-    frameClock_.start();
-    // The movie starts as soon as the player exists: root script, then the board.
+}
+
+void MoviePlayer::Play() {
+    // Root script, then the board; its first commands reach whoever listens now.
     scene_.Start();
+    frameClock_.start();
+    SceneChanged();
 }
 
 MoviePlayer::~MoviePlayer() {
@@ -265,7 +284,31 @@ void MoviePlayer::resizeEvent(QResizeEvent*) {
     update();
 }
 
+void MoviePlayer::SyncScoreLine() {
+    const std::optional<Rect> line = scene_.ScoreLineRect();
+    if (!line) {
+        scoreLine_->hide();
+        return;
+    }
+    const QTransform toWidget = StagePainter::StageToTarget(rect());
+    const QRect geometry =
+        toWidget.mapRect(QRectF(line->left, line->top, line->width, line->height)).toAlignedRect();
+    if (scoreLine_->geometry() != geometry) {
+        scoreLine_->setGeometry(geometry);
+        QFont font("Liberation Serif");
+        font.setBold(true);
+        font.setPixelSize(std::max(1, qRound(kNameFieldFontSize * toWidget.m22() * kBoardScale)));
+        scoreLine_->setFont(font);
+    }
+    const QString text = FromEightBit(scene_.ScoreLineText().value_or(""));
+    if (scoreLine_->text() != text) {
+        scoreLine_->setText(text);
+    }
+    scoreLine_->show();
+}
+
 void MoviePlayer::SyncNameField() {
+    SyncScoreLine();
     const std::optional<Rect> field = scene_.NameFieldRect();
     if (!field) {
         nameField_->hide();

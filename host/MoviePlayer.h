@@ -10,6 +10,7 @@
 #include "screens/sound/SoundModule.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPolygon>
 #include <QPolygonF>
 #include <QTimer>
@@ -29,6 +30,9 @@ class MoviePlayer final : public QWidget {
     explicit MoviePlayer(QWidget* parent);
     ~MoviePlayer() override;
 
+    // Starts the movie: the scene's first commands ("showmenu", the help window's
+    // "paint") go out now, so the host connects to FSCommand first.
+    void Play();
     // The host's write of a scene text field; both texts 8-bit.
     void SetVariable(const std::string& path, const std::string& value);
     // Invalidate and paint before returning.
@@ -74,6 +78,7 @@ class MoviePlayer final : public QWidget {
     bool PresentDirectly(const QRegion& changed);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void SyncNameField();
+    void SyncScoreLine();
     void NameFieldEdited(const QString& text);
     // Enter or Escape in the name field: the score save window's Ok or Cancel.
     void NameFieldButton(ButtonId id);
@@ -88,6 +93,7 @@ class MoviePlayer final : public QWidget {
     StagePainter painter_;
     QTimer frameClock_;
     NameField* nameField_ = nullptr;
+    QLineEdit* scoreLine_ = nullptr;
     QPolygon transparentOutside_;
     std::unique_ptr<X11Presenter> presenter_;
     // Put on the window past Qt: Qt's copy of these pixels is old until repainted.

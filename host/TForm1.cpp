@@ -55,6 +55,7 @@ TForm1::TForm1() {
     connect(TimerDrag, &QTimer::timeout, this, &TForm1::TimerDragTimer);
 
     FormCreate();
+    SWF->Play();
 }
 
 TForm1::~TForm1() = default;

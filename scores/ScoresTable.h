@@ -78,7 +78,6 @@ class TScoresTable {
     void ParseText(std::string_view text);
 
     [[nodiscard]] const ResultMap& Results() const { return results_; }
-    [[nodiscard]] const CipherKey& FileKey() const { return fileKey_; }
 
     // Of each distinct level-tagged name, the first ten in best-first order are kept.
     static constexpr int kResultsKeptPerName = 10;

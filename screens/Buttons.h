@@ -78,7 +78,6 @@ class ButtonTracker {
     void CancelPress() { pressed_.reset(); }
 
     [[nodiscard]] ButtonVisual Visual(std::span<const Button> buttons, ButtonId id) const;
-    [[nodiscard]] std::optional<ButtonId> Pressed() const { return pressed_; }
 
   private:
     std::optional<ButtonId> pressed_;

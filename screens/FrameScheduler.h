@@ -4,6 +4,8 @@
 // on waking, each at its own time, so the game behaves exactly as under a
 // clock that never slept.
 
+#include "game/HexBoard.h"
+
 #include <cstdint>
 
 namespace hexhive {
@@ -12,7 +14,7 @@ class Scene;
 
 class FrameScheduler {
   public:
-    static constexpr std::int64_t kFrameMs = 40;
+    static constexpr std::int64_t kFrameMs = hexhive::kFrameMs;
     // An awake clock that falls further behind than this drops the backlog,
     // so the game slows down rather than jumping ahead.
     static constexpr std::int64_t kMaxBacklogFrames = 5;

@@ -136,6 +136,21 @@ bool Scene::NameFieldTyped() const {
     return window != nullptr && window->NameTyped();
 }
 
+std::optional<Rect> Scene::ScoreLineRect() const {
+    if (!windows_.IsOpen<ScoreSaveWindow>()) {
+        return std::nullopt;
+    }
+    return BoardRectToStage(ScoreSaveWindow::kScoreLineTopLeft,
+                            ScoreSaveWindow::kScoreLineBottomRight);
+}
+
+std::optional<std::string> Scene::ScoreLineText() const {
+    if (const auto* window = windows_.Get<ScoreSaveWindow>()) {
+        return window->stYourScore;
+    }
+    return std::nullopt;
+}
+
 bool Scene::EditNameField(std::string_view text) {
     auto* window = windows_.Get<ScoreSaveWindow>();
     if (window == nullptr) {

@@ -59,6 +59,10 @@ class Scene final : private BoardServices, private WindowServices {
     // A button pressed from the keyboard: its action runs as on a mouse release over
     // it, when the button takes presses now; false otherwise.
     bool ActivateButton(ButtonId id);
+    // The score save window's score line, read-only but selectable: where it lies on
+    // the stage and what it says, while the window is open.
+    [[nodiscard]] std::optional<Rect> ScoreLineRect() const;
+    [[nodiscard]] std::optional<std::string> ScoreLineText() const;
 
     // The board's window operations, one pair per window on one pattern: Show opens
     // the window, or closes it when it is open; Hide removes it. Both send "paint".

@@ -20,7 +20,7 @@ test_packages="
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   desktop-file-utils libglib2.0-bin lintian
   xvfb xdotool x11-utils x11-xserver-utils openbox pulseaudio pulseaudio-utils
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
 "
 
 # The results server that Publish talks to (results/): its HTTP library and the

@@ -91,10 +91,11 @@ BallPose BallPoseAt(int kind, int frame) {
     return pose;
 }
 
-void PaintBall(QPainter& painter, int kind) {
-    const BallLook& look = kLooks[static_cast<std::size_t>(std::clamp(kind, 1, 9) - 1)];
+namespace {
+
+// A disc lit from up and to the left; the rim colour reaches its edge all round.
+void PaintDisc(QPainter& painter, const BallLook& look) {
     const double radius = kBallDiameter / 2;
-    // The light sits up and to the left; the rim colour reaches the disc's edge all round.
     QRadialGradient gradient(QPointF(0, 0), radius, QPointF(-18, -28));
     gradient.setColorAt(0, look.centre);
     if (look.middle.isValid()) {
@@ -106,18 +107,14 @@ void PaintBall(QPainter& painter, int kind) {
     painter.drawEllipse(QPointF(0, 0), radius, radius);
 }
 
-} // namespace hexhive::art
+} // namespace
 
-namespace hexhive::art {
+void PaintBall(QPainter& painter, int kind) {
+    PaintDisc(painter, kLooks[static_cast<std::size_t>(std::clamp(kind, 1, 9) - 1)]);
+}
 
 void PaintBallColours(QPainter& painter, const QColor& centre, const QColor& rim) {
-    const double radius = kBallDiameter / 2;
-    QRadialGradient gradient(QPointF(0, 0), radius, QPointF(-18, -28));
-    gradient.setColorAt(0, centre);
-    gradient.setColorAt(1, rim);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawEllipse(QPointF(0, 0), radius, radius);
+    PaintDisc(painter, {centre, {}, rim});
 }
 
 } // namespace hexhive::art

@@ -20,7 +20,6 @@ namespace {
 constexpr double kFaceTop = 36;
 constexpr double kFaceSide = 31.3;
 constexpr double kFaceShoulder = 18;
-constexpr double kFaceDrop = 1.1; // the face hangs a little below the cell's origin
 
 QPolygonF CellHexagon() {
     return QPolygonF({QPointF(0, -kFaceTop), QPointF(kFaceSide, -kFaceShoulder),

@@ -12,7 +12,8 @@ namespace hexhive::art {
 
 // A flat-topped hexagon with its corners left and right, inside the given box.
 [[nodiscard]] QPolygonF FlatHexagonIn(const QRectF& box);
-// The cell face, centred on the cell's origin, in board units, and the box it fills.
+// The cell face around the cell's origin (kFaceDrop below it), in board units, and
+// the box it fills.
 void PaintCellFace(QPainter& painter);
 inline const QRectF kCellBox(-34, -38, 68, 78);
 // The hexagonal frame in its small form, used by the top bar's button faces: the

@@ -56,9 +56,10 @@ double LabelSize(std::string_view label) {
 
 } // namespace
 
-void PaintPanel(QPainter& painter, double scale, double opacity) {
+void PaintPanel(QPainter& painter, double scale, double opacity, QPointF centre) {
     const QPolygonF panel = Scaled(PanelHexagon(), scale);
     painter.save();
+    painter.translate(centre);
     painter.setOpacity(opacity);
     QRadialGradient fill(QPointF(0, 0), 300 * scale);
     fill.setColorAt(0, colour::kPaleYellow);

@@ -13,8 +13,9 @@ namespace hexhive::art {
 inline constexpr double kSmallPanel = 0.665;
 inline constexpr double kPanelOpacity = 230.0 / 256;
 
-// The panel at the given scale, centred on the board's centre, in board units.
-void PaintPanel(QPainter& painter, double scale, double opacity);
+// The panel at the given scale, in board units, centred on the board's centre or
+// on the given point.
+void PaintPanel(QPainter& painter, double scale, double opacity, QPointF centre = {});
 // A window (board units, origin at the board's centre) as one sprite; only its
 // content decides its pixels, so the key must name all of it.
 [[nodiscard]] DrawItem WindowItem(const std::string& key, double panelScale,

@@ -120,7 +120,7 @@ TEST(Geometry, PlacementListDrawsEveryCellOnce) {
 }
 
 TEST(Geometry, TopAndBottomEighthsBelongToTheNextRow) {
-    const Point c0 = CellPosition(0);
+    const Point c0 = FaceCentre(0);
     const double band = 3 * kFaceHeight / 8;
     EXPECT_EQ(CellAtPoint({c0.x, c0.y - band}), 0); // the upper edge is included
     EXPECT_FALSE(InHitArea(0, {c0.x, c0.y + band}));
@@ -129,6 +129,23 @@ TEST(Geometry, TopAndBottomEighthsBelongToTheNextRow) {
     EXPECT_EQ(above, 6);
     const int below = CellAtPoint({c0.x - 10, c0.y + band + 0.5});
     EXPECT_EQ(below, 3);
+}
+
+// The face is drawn kFaceDrop below the cell's origin; the hit band follows the
+// face, so a press on the face's lower rows (below the origin's band) still counts.
+TEST(Geometry, HitBandIsCentredOnTheDrawnFace) {
+    const double band = 3 * kFaceHeight / 8;
+    for (int k = 0; k < NumCells; ++k) {
+        const Point origin = CellPosition(k);
+        const Point face = FaceCentre(k);
+        EXPECT_NEAR(face.y - origin.y, kFaceDrop, 1e-9) << k;
+        EXPECT_TRUE(InHitArea(k, {face.x, face.y - band + 0.01})) << k;
+        EXPECT_FALSE(InHitArea(k, {face.x, face.y - band - 0.01})) << k;
+        EXPECT_TRUE(InHitArea(k, {face.x, face.y + band - 0.01})) << k; // the face's lower rows
+        EXPECT_FALSE(InHitArea(k, {face.x, face.y + band + 0.01})) << k;
+        // Below the band an origin-centred area would stop at: still this cell.
+        EXPECT_EQ(CellAtPoint({face.x, origin.y + band + 0.5}), k) << k;
+    }
 }
 
 int NearestClaimant(Point p, int& claimants) {
@@ -140,7 +157,7 @@ int NearestClaimant(Point p, int& claimants) {
             continue;
         }
         ++claimants;
-        const Point c = CellPosition(k);
+        const Point c = FaceCentre(k);
         const double d = std::hypot(p.x - c.x, p.y - c.y);
         if (d < nearest) {
             nearest = d;

@@ -9,6 +9,7 @@
 #include "screens/text/EightBitText.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -291,6 +292,56 @@ TEST_F(NameFieldKeys, WhatWasTypedComesBackAfterAnotherWindowUnselected) {
     EXPECT_EQ(edit->cursorPosition(), 2);
     Type(edit, "b");
     EXPECT_EQ(form_->Player()->scene().NameFieldText(), "Bob");
+}
+
+TEST(Player, MovieStartsOnlyWhenPlayedSoTheFirstCommandsReachTheHost) {
+    MoviePlayer player(nullptr);
+    std::vector<std::pair<QString, QString>> heard;
+    QObject::connect(
+        &player, &MoviePlayer::FSCommand,
+        [&heard](const QString& name, const QString& args) { heard.emplace_back(name, args); });
+    EXPECT_FALSE(player.scene().initialized());
+    EXPECT_TRUE(heard.empty());
+    player.Play();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], std::make_pair(QString("showmenu"), QString("false")));
+    EXPECT_EQ(heard[1], std::make_pair(QString("paint"), QString()));
+    EXPECT_TRUE(player.scene().Windows().IsOpen<HelpWindow>());
+}
+
+TEST_F(Host, MainWindowStartsTheMovieAfterItListens) {
+    const Scene& scene = form_->Player()->scene();
+    EXPECT_TRUE(scene.initialized());
+    EXPECT_TRUE(scene.Windows().IsOpen<HelpWindow>());
+}
+
+TEST_F(Host, ScoreLineCanBeSelectedAndCopied) {
+    auto* line = form_->findChild<QLineEdit*>("stYourScore");
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isVisible());
+
+    Scene& scene = form_->Player()->scene();
+    scene.ShowScoreSaveWnd(1234);
+    form_->Player()->Repaint();
+    ASSERT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->isReadOnly());
+    EXPECT_EQ(line->text(), "Your score is 1234");
+    const Rect box = *scene.ScoreLineRect();
+    const QRectF expected = StagePainter::StageToTarget(form_->Player()->rect())
+                                .mapRect(QRectF(box.left, box.top, box.width, box.height));
+    EXPECT_LE((line->geometry().center() - expected.center().toPoint()).manhattanLength(), 2);
+
+    line->selectAll();
+    EXPECT_EQ(line->selectedText(), "Your score is 1234");
+    line->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Your score is 1234");
+    // Typing cannot change it.
+    line->insert("9");
+    EXPECT_EQ(scene.ScoreLineText(), "Your score is 1234");
+
+    scene.HideScoreSaveWnd();
+    form_->Player()->Repaint();
+    EXPECT_FALSE(line->isVisible());
 }
 
 } // namespace

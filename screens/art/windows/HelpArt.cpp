@@ -79,16 +79,8 @@ void PaintGoal(QPainter& painter) {
     }
 }
 
-// A pictured cell of the chart, with its ball when it holds one.
-enum class Pictured { Empty, Red, Centre };
-struct ChartCell {
-    double x; // chart units
-    double y;
-    Pictured ball;
-};
-
-constexpr double kStepX = 64.4;
-constexpr double kStepY = 55.6;
+constexpr double kStepX = kRowStepX; // the board's own grid
+constexpr double kStepY = kRowStepY;
 constexpr double kLeft = -262; // the first cell of every line
 constexpr double kChartBall = 40.5;
 
@@ -108,30 +100,34 @@ void AddRing(std::vector<ChartCell>& cells, double x, double y, Pictured middle)
     }
 }
 
-void AddFourBallShapes(std::vector<ChartCell>& cells, double top) {
-    const double mid = top + kStepY;
+// The first row's three shapes stand a little looser than the board's rows: their
+// cell rows run from top to bottom in two equal steps.
+void AddFourBallShapes(std::vector<ChartCell>& cells, double top, double bottom) {
+    const double step = (bottom - top) / 2;
+    const double mid = top + step;
     // A ball with neighbours at every second direction (east, south-west, north-west).
-    for (const QPointF& p : {QPointF(-229.8, mid), QPointF(-165.4, mid),
-                             QPointF(-262, mid + kStepY), QPointF(-262, top)}) {
+    for (const QPointF& p :
+         {QPointF(-229.8, mid), QPointF(-165.4, mid), QPointF(-262, bottom), QPointF(-262, top)}) {
         cells.push_back({p.x(), p.y(), Pictured::Red});
     }
     // Two side by side with one above and one below between them.
-    for (const QPointF& p : {QPointF(-70, mid), QPointF(-5.6, mid), QPointF(-37.8, top),
-                             QPointF(-37.8, mid + kStepY)}) {
+    for (const QPointF& p :
+         {QPointF(-70, mid), QPointF(-5.6, mid), QPointF(-37.8, top), QPointF(-37.8, bottom)}) {
         cells.push_back({p.x(), p.y(), Pictured::Red});
     }
     // Two pairs offset by half a cell.
-    for (const QPointF& p :
-         {QPointF(35, top + kStepY / 2), QPointF(99.4, top + kStepY / 2),
-          QPointF(67.2, top + 1.5 * kStepY), QPointF(131.6, top + 1.5 * kStepY)}) {
+    for (const QPointF& p : {QPointF(35, top + step / 2), QPointF(99.4, top + step / 2),
+                             QPointF(67.2, top + 1.5 * step), QPointF(131.6, top + 1.5 * step)}) {
         cells.push_back({p.x(), p.y(), Pictured::Red});
     }
 }
 
+} // namespace
+
 const std::vector<ChartCell>& ChartCells() {
     static const std::vector<ChartCell> cells = [] {
         std::vector<ChartCell> all;
-        AddFourBallShapes(all, -499);
+        AddFourBallShapes(all, -499, -380);
         AddLine(all, -282, 5);
         AddRing(all, kLeft + kStepX, -143.4, Pictured::Empty);
         AddLine(all, -3, 6);
@@ -143,6 +139,8 @@ const std::vector<ChartCell>& ChartCells() {
     }();
     return cells;
 }
+
+namespace {
 
 // Every cell of the chart, then every ball of each kind, each stamped from one picture.
 void PaintChartCells(QPainter& painter) {

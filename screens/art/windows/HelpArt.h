@@ -6,6 +6,8 @@
 
 #include <QPointF>
 
+#include <vector>
+
 namespace hexhive {
 class Scene;
 struct HelpWindow;
@@ -17,6 +19,16 @@ inline constexpr const char* kGameTitle = "HexHive";
 
 // The window, then the face's pupils on the frame of its 65-frame loop.
 void AddWindowItems(const HelpWindow& window, const Scene& scene, DrawList& items);
+// A pictured cell of the scoring chart, in chart units, with its ball when it holds one.
+enum class Pictured { Empty, Red, Centre };
+struct ChartCell {
+    double x;
+    double y;
+    Pictured ball;
+};
+// Every cell of the chart, row by row from the top.
+[[nodiscard]] const std::vector<ChartCell>& ChartCells();
+
 // How far the pupils have moved on a frame, in window units.
 [[nodiscard]] QPointF PupilOffset(int faceFrame);
 

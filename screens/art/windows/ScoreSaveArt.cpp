@@ -13,13 +13,15 @@ namespace {
 
 const QColor kTitleBlue(0x44, 0x1E, 0xFF);
 const QColor kScoreBlue(0x00, 0x00, 0xF0);
+// This window's panel stands a little off the board's centre.
+const QPointF kPanelCentre(-0.15, 2.95);
 
 QRectF Box(Point topLeft, Point bottomRight) {
     return QRectF(QPointF(topLeft.x, topLeft.y), QPointF(bottomRight.x, bottomRight.y));
 }
 
 void PaintScoreSave(QPainter& painter, const ScoreSaveWindow& window) {
-    PaintPanel(painter, kSmallPanel, kPanelOpacity);
+    PaintPanel(painter, kSmallPanel, kPanelOpacity, kPanelCentre);
     DrawLabel(painter, {-94.95, -151.15}, QStringLiteral("Congratulations!"), Serif(26),
               kTitleBlue);
     DrawField(painter,
