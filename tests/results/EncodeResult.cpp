@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     }
     const std::string product =
         argc == 5 ? argv[4] : std::string(hexhive::settings::kPublishedProductCode);
-    const std::string payload = std::string(argv[1]) + "\t" + argv[2] + "\t" + argv[3] + "\t" +
-                                product + "\texe";
+    const std::string payload =
+        std::string(argv[1]) + "\t" + argv[2] + "\t" + argv[3] + "\t" + product + "\texe";
     std::printf("%s\n", hexhive::Crypto(payload).c_str());
     return 0;
 }

@@ -22,7 +22,8 @@ Point Centre(const HitArea& area) {
     return {rect.left + rect.width / 2, rect.top + rect.height / 2};
 }
 
-void PrintButtons(const Scene& scene, std::initializer_list<std::pair<ButtonId, const char*>> named) {
+void PrintButtons(const Scene& scene,
+                  std::initializer_list<std::pair<ButtonId, const char*>> named) {
     for (const Button& button : scene.ActiveButtons()) {
         for (const auto& [id, name] : named) {
             if (button.id == id) {
@@ -49,7 +50,8 @@ int main() {
     scene.HideHelpWnd();
     PrintButtons(scene, {{ButtonId::Scores, "scores"}, {ButtonId::Options, "options"}});
     scene.ShowOptionsWnd();
-    PrintButtons(scene, {{ButtonId::OptionsLevel, "options-level"}, {ButtonId::OptionsOk, "options-ok"}});
+    PrintButtons(scene,
+                 {{ButtonId::OptionsLevel, "options-level"}, {ButtonId::OptionsOk, "options-ok"}});
     scene.HideOptionsWnd();
     scene.ShowScoreTableWnd();
     PrintButtons(scene, {{ButtonId::ScoreTablePublish, "publish"}});
