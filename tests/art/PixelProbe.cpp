@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <optional>
 
-namespace hexhive::art::testing {
+namespace hexhive::test {
+
+using namespace hexhive::art;
 
 namespace {
 
@@ -63,4 +65,4 @@ double MeanDifference(const QImage& a, QRect inA, const QImage& b, QRect inB, bo
     return total / (3.0 * inA.width() * inA.height());
 }
 
-} // namespace hexhive::art::testing
+} // namespace hexhive::test

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QImage>
 
-namespace hexhive::art::testing {
+namespace hexhive::test {
 
 // The colour at a stage point of an image rendered at the image's own size.
 [[nodiscard]] QColor StageColour(const QImage& image, Point stage);
@@ -26,4 +26,4 @@ struct Extent {
 [[nodiscard]] double MeanDifference(const QImage& a, QRect inA, const QImage& b, QRect inB,
                                     bool mirrorB);
 
-} // namespace hexhive::art::testing
+} // namespace hexhive::test

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 
-namespace hexhive::art::testing {
+namespace hexhive::test {
+
+using namespace hexhive::art;
 namespace {
 
 const QSize kLarge(1126, 975);
@@ -187,4 +189,4 @@ TEST(CarrierPixelTest, WalkingWestShowsTheEastwardFigureMirrored) {
 }
 
 } // namespace
-} // namespace hexhive::art::testing
+} // namespace hexhive::test

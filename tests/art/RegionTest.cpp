@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
-namespace hexhive::art::testing {
+namespace hexhive::test {
+
+using namespace hexhive::art;
 namespace {
 
 const QSize kSize(1126, 975);
@@ -150,4 +152,4 @@ INSTANTIATE_TEST_SUITE_P(
                       Fit{QRect(0, 0, 1126, 975), QTransform(1.625, 0, 0, 1.625, 2.375, 0)}));
 
 } // namespace
-} // namespace hexhive::art::testing
+} // namespace hexhive::test

@@ -15,7 +15,9 @@
 
 #include <functional>
 
-namespace hexhive::art::testing {
+namespace hexhive::test {
+
+using namespace hexhive::art;
 namespace {
 
 // A paint device that keeps the text of every glyph run drawn on it and nothing else.
@@ -181,4 +183,4 @@ TEST_F(LongEntryTest, ALongDateStopsBeforeTheNameColumn) {
 }
 
 } // namespace
-} // namespace hexhive::art::testing
+} // namespace hexhive::test

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <functional>
 
-namespace hexhive::art::testing {
+namespace hexhive::test {
+
+using namespace hexhive::art;
 namespace {
 
 const QSize kLarge(1126, 975);
@@ -99,4 +101,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
-} // namespace hexhive::art::testing
+} // namespace hexhive::test

@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-namespace hexhive::art {
+namespace hexhive::test {
+
+using namespace hexhive::art;
 namespace {
 
 DrawItem Square(const std::string& key, double side) {
@@ -52,4 +54,4 @@ TEST(SpriteCache, StaysWithinItsBudgetDroppingWhatWasShownLongestAgo) {
 }
 
 } // namespace
-} // namespace hexhive::art
+} // namespace hexhive::test

@@ -4,7 +4,9 @@
 
 #include <stdexcept>
 
-namespace hexhive::art::testing {
+namespace hexhive::test {
+
+using namespace hexhive::art;
 
 namespace {
 
@@ -104,4 +106,4 @@ std::string SnapshotFolder() {
     return HEXHIVE_SNAPSHOT_DIR;
 }
 
-} // namespace hexhive::art::testing
+} // namespace hexhive::test

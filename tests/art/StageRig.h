@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-namespace hexhive::art::testing {
+namespace hexhive::test {
 
 class StageRig {
   public:
@@ -48,4 +48,4 @@ class StageRig {
 // The folder the snapshots are written to.
 [[nodiscard]] std::string SnapshotFolder();
 
-} // namespace hexhive::art::testing
+} // namespace hexhive::test

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <optional>
 
-namespace hexhive::art::testing {
+namespace hexhive::test {
+
+using namespace hexhive::art;
 namespace {
 
 // The centre of what the window's sprite covers, in window (board) units, measured
@@ -103,4 +105,4 @@ TEST(WindowLook, HelpChartRowsSpanTheirPlaces) {
 }
 
 } // namespace
-} // namespace hexhive::art::testing
+} // namespace hexhive::test

@@ -4,7 +4,7 @@
 
 #include <random>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 struct KnownAnswer {
@@ -64,4 +64,4 @@ TEST(BlockCipher, IgnoresTheLowBitOfEveryKeyByte) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

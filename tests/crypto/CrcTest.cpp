@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 std::uint32_t CrcOf(std::string_view text) {
@@ -18,4 +18,4 @@ TEST(CalcCRC, MatchesBzip2CheckValues) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -83,4 +83,4 @@ TEST(Framing, WrongKeyGivesAnotherLengthOrOtherBytes) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

@@ -4,7 +4,7 @@
 
 #include <random>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 TEST(DecodeCrypto, ReadsBackWhatCryptoWroteForAnyBytesAndConstants) {
@@ -69,4 +69,4 @@ TEST(DecodeCrypto, AnEmptyTextIsOnlyItsChecksums) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 // Advances until the clip removes itself or n frames have passed; returns the frames seen.
@@ -71,4 +71,4 @@ TEST(WalkClip, CyclesLoopOverTheirFrames) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

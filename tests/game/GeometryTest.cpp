@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 int NearOf(int k, int d) {
@@ -203,4 +203,4 @@ TEST(Geometry, StagePointsMapIntoBoardUnits) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

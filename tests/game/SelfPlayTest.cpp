@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 // A short random self-play at every level with auto clear on and off; the
@@ -30,4 +30,4 @@ TEST(SelfPlay, RandomGamesKeepTheInvariantsAndEnd) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 struct WorkedSize {
@@ -151,4 +151,4 @@ TEST(HexagonShape, ClientOffsetShiftsEveryVertex) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

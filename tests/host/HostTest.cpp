@@ -22,7 +22,7 @@
 
 #include <unistd.h>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 QPointF FromStage(const MoviePlayer& player, Point stage) {
@@ -345,7 +345,7 @@ TEST_F(Host, ScoreLineCanBeSelectedAndCopied) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test
 
 int main(int argc, char** argv) {
     // An 800 x 600 offscreen screen, so the window takes the worked sizes. Each run

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 TEST(SoundLoaderTest, TheModuleBesideTheProgramPlays) {
@@ -27,7 +27,7 @@ TEST(SoundLoaderTest, WithoutTheModuleTheGameIsSilent) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test
 
 int main(int argc, char** argv) {
     // An address where no server listens: the test needs no audio output.

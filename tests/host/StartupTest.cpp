@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 TEST(Startup, AFailureIsReportedWithAFullStopAndEndsWithAFailureStatus) {
@@ -40,7 +40,7 @@ TEST(Startup, AWindowThatClosesEndsTheLoopWithStatusZero) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-namespace hexhive::results {
+namespace hexhive::test {
+
+using namespace hexhive::results;
 namespace {
 
 constexpr std::int64_t kDay = 86'400'000; // 2026-12-15 is day 20,802 of Unix time
@@ -85,4 +87,4 @@ TEST(RateLimiter, ForgetsIdleAddressesToStayBounded) {
 }
 
 } // namespace
-} // namespace hexhive::results
+} // namespace hexhive::test

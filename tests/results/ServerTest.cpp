@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <thread>
 
-namespace hexhive::results {
+namespace hexhive::test {
+
+using namespace hexhive::results;
 namespace {
 
 std::string Payload(std::string_view score, int level, std::string_view name) {
@@ -172,4 +174,4 @@ TEST_F(ServerTest, LimitsPublishesPerAddress) {
 }
 
 } // namespace
-} // namespace hexhive::results
+} // namespace hexhive::test

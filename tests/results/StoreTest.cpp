@@ -12,7 +12,9 @@
 #include <set>
 #include <thread>
 
-namespace hexhive::results {
+namespace hexhive::test {
+
+using namespace hexhive::results;
 namespace {
 
 class StoreTest : public ::testing::TestWithParam<std::string> {
@@ -169,4 +171,4 @@ TEST(OpenStore, ChoosesByTheAddressAndRefusesOthers) {
 }
 
 } // namespace
-} // namespace hexhive::results
+} // namespace hexhive::test

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-namespace hexhive::results {
+namespace hexhive::test {
+
+using namespace hexhive::results;
 namespace {
 
 std::string Reason(const std::variant<Submission, Refusal>& read) {
@@ -88,4 +90,4 @@ TEST(ReadPublished, DecodesThenParsesAndSaysWhyNot) {
 }
 
 } // namespace
-} // namespace hexhive::results
+} // namespace hexhive::test

@@ -3,10 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
-
-using namespace hexhive::testing;
 
 // Saves are interrupted at every step, by a failure and by a crash; the file
 // on disk must always load to the old table or the new one.
@@ -90,4 +88,4 @@ TEST_F(AtomicSave, ACrashAtAnyStepLeavesTheOldFileOrTheNewOne) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

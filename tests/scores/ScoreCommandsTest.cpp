@@ -8,10 +8,9 @@
 #include <sstream>
 #include <sys/stat.h>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
-using namespace hexhive::testing;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
@@ -179,4 +178,4 @@ TEST_F(ScoreCommands, UnknownCommandsAreNotScoreCommands) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

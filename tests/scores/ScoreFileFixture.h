@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace hexhive::testing {
+namespace hexhive::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -70,4 +70,4 @@ inline std::string ListingOfFile(const std::filesystem::path& path,
     return Listing(table);
 }
 
-} // namespace hexhive::testing
+} // namespace hexhive::test

@@ -6,10 +6,8 @@
 #include <functional>
 #include <sys/stat.h>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
-
-using namespace hexhive::testing;
 
 class ScoreFile : public TempFolder {
   protected:
@@ -166,4 +164,4 @@ TEST_F(ScoreFile, EachRewriteReversesAGroupOfEqualScores) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

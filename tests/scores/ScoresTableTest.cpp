@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 struct Row {
@@ -135,4 +135,4 @@ TEST(ParseText, TheLastByteEndsTheLineEvenWhenItIsACarriageReturnOrTab) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

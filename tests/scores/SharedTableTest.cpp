@@ -13,10 +13,8 @@
 #include <sys/stat.h>
 #include <thread>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
-
-using namespace hexhive::testing;
 
 mode_t ModeOf(const std::filesystem::path& path) {
     struct stat st {};
@@ -265,4 +263,4 @@ TEST_F(SharedTable, TwoProcessesSavingAtOnceKeepEveryResult) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

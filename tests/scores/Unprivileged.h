@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace hexhive::testing {
+namespace hexhive::test {
 
 struct ChildResult {
     int exitStatus = -1;
@@ -91,4 +91,4 @@ inline std::optional<ChildResult> RunUnprivileged(const std::function<int(std::s
     return result;
 }
 
-} // namespace hexhive::testing
+} // namespace hexhive::test

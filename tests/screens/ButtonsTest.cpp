@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 Point CentreOf(ButtonId id) {
@@ -71,4 +71,4 @@ TEST(ButtonTracker, LeavingEndsTheHoverAndACancelledPressActsOnNothing) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

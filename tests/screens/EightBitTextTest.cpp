@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 TEST(EightBitText, UsesWindows1252EverywhereAndQuestionMarksTheRest) {
@@ -30,4 +30,4 @@ TEST(EightBitText, DecodesWhatItEncodes) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 struct Player {
@@ -127,4 +127,4 @@ TEST(FrameScheduler, AnAwakeClockFarBehindDropsTheBacklog) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

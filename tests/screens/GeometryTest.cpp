@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 // A diamond whose left and right corners lie level with y = 5.
@@ -72,4 +72,4 @@ TEST(FlatHexagon, CornersAreCutOff) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

@@ -3,7 +3,7 @@
 
 #include <gmock/gmock.h>
 
-namespace hexhive::testing {
+namespace hexhive::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -120,4 +120,4 @@ TEST_F(OptionsSession, WhereLinesOverlapTheUpperLineTakesTheClick) {
 }
 
 } // namespace
-} // namespace hexhive::testing
+} // namespace hexhive::test

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <variant>
 
-namespace hexhive::testing {
+namespace hexhive::test {
 
 namespace {
 
@@ -167,4 +167,4 @@ bool SceneHarness::PlayUntilGameEnds() {
     return scene_.Windows().IsOpen<ScoreSaveWindow>();
 }
 
-} // namespace hexhive::testing
+} // namespace hexhive::test

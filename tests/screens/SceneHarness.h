@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace hexhive::testing {
+namespace hexhive::test {
 
 using Command = std::pair<std::string, std::string>;
 
@@ -59,4 +59,4 @@ class SceneHarness : public ::testing::Test {
     Scene scene_;
 };
 
-} // namespace hexhive::testing
+} // namespace hexhive::test

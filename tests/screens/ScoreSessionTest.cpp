@@ -6,7 +6,7 @@
 
 #include <gmock/gmock.h>
 
-namespace hexhive::testing {
+namespace hexhive::test {
 namespace {
 
 using ::testing::Contains;
@@ -220,4 +220,4 @@ TEST_F(ScoreSession, CancelEndsTheGameOverForGood) {
 }
 
 } // namespace
-} // namespace hexhive::testing
+} // namespace hexhive::test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 TEST(DateText, FullYearMonthAbbreviationDayWithoutZero) {
@@ -68,4 +68,4 @@ TEST(ScoreSaveName, DropsTabsAndLineBreaksKeepsBlanks) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test

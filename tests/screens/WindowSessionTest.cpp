@@ -3,7 +3,7 @@
 
 #include <gmock/gmock.h>
 
-namespace hexhive::testing {
+namespace hexhive::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -205,4 +205,4 @@ TEST_F(WindowSession, HostWritesReachOnlyAnOpenWindow) {
 }
 
 } // namespace
-} // namespace hexhive::testing
+} // namespace hexhive::test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hexhive::testing {
+namespace hexhive::test {
 namespace {
 
 PulseServer* server = nullptr;
@@ -70,13 +70,13 @@ TEST_F(ClearSoundTest, ClearingIsSilentWithSoundOff) {
 }
 
 } // namespace
-} // namespace hexhive::testing
+} // namespace hexhive::test
 
 int main(int argc, char** argv) {
     // The server comes first: Qt Multimedia connects to it on the first sound.
-    hexhive::testing::PulseServer pulse;
-    hexhive::testing::server = &pulse;
-    hexhive::testing::serverRunning = pulse.Start();
+    hexhive::test::PulseServer pulse;
+    hexhive::test::server = &pulse;
+    hexhive::test::serverRunning = pulse.Start();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <functional>
 
-namespace hexhive::testing {
+namespace hexhive::test {
 
 namespace {
 
@@ -138,4 +138,4 @@ void Pump(int milliseconds) {
     }
 }
 
-} // namespace hexhive::testing
+} // namespace hexhive::test

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace hexhive::testing {
+namespace hexhive::test {
 
 class PulseServer {
   public:
@@ -43,4 +43,4 @@ class MonitorRecording {
 // Runs the event loop for the given time, so that Qt Multimedia can play.
 void Pump(int milliseconds);
 
-} // namespace hexhive::testing
+} // namespace hexhive::test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 int noDeviceMessages = 0;
@@ -38,7 +38,7 @@ TEST(SilentSoundTest, PlayingWithoutAudioOutputReturnsAtOnceAndSaysSoOnce) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test
 
 int main(int argc, char** argv) {
     // An address where no server listens.
