@@ -119,6 +119,41 @@ WriteResult WriteInPlace(const std::filesystem::path& target, std::span<const st
     return result;
 }
 
+// The temporary file written, flushed, closed and renamed over the target; the
+// reason when a step fails, empty when the target now holds the bytes.
+std::string FillAndRename(TemporaryFile& temp, const std::filesystem::path& target,
+                          std::span<const std::uint8_t> bytes, const WriteStepHook& step) {
+    if (!WriteAll(temp.fd(), bytes, step)) {
+        return Because("cannot write", temp.name());
+    }
+    if (!step(WriteStep::Flush) || fsync(temp.fd()) != 0) {
+        return Because("cannot flush", temp.name());
+    }
+    if (!step(WriteStep::Close) || !temp.Close()) {
+        return Because("cannot close", temp.name());
+    }
+    if (!step(WriteStep::Rename) || std::rename(temp.name().c_str(), target.c_str()) != 0) {
+        return Because("cannot replace", target.string());
+    }
+    temp.Commit();
+    return {};
+}
+
+// Syncing the folder makes the rename itself durable.
+void SyncFolderOf(const std::filesystem::path& target, const WriteStepHook& step) {
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (step(WriteStep::SyncFolder)) {
+        const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            fsync(dir);
+            close(dir);
+        }
+    }
+}
+
 } // namespace
 
 std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
@@ -173,35 +208,11 @@ WriteResult WriteFileAtomically(const std::filesystem::path& path,
     if (exists) {
         fchmod(temp.fd(), old.st_mode & 0777);
     }
-    if (!WriteAll(temp.fd(), bytes, step)) {
-        result.error = Because("cannot write", temp.name());
+    result.error = FillAndRename(temp, target, bytes, step);
+    if (!result.error.empty()) {
         return result;
     }
-    if (!step(WriteStep::Flush) || fsync(temp.fd()) != 0) {
-        result.error = Because("cannot flush", temp.name());
-        return result;
-    }
-    if (!step(WriteStep::Close) || !temp.Close()) {
-        result.error = Because("cannot close", temp.name());
-        return result;
-    }
-    if (!step(WriteStep::Rename) || std::rename(temp.name().c_str(), target.c_str()) != 0) {
-        result.error = Because("cannot replace", target.string());
-        return result;
-    }
-    temp.Commit();
-    // The new file is in place; syncing the folder makes the rename itself durable.
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    if (step(WriteStep::SyncFolder)) {
-        const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            fsync(dir);
-            close(dir);
-        }
-    }
+    SyncFolderOf(target, step);
     result.ok = true;
     return result;
 }
