@@ -3,10 +3,9 @@
 // top bar's buttons, the score and level displays, the board as a table of cells
 // (the keyboard cursor's cell focused) and the open window as a dialog.
 
-#include <QAccessible>
-#include <QString>
-
 #include "screens/WindowKeys.h"
+
+#include <QAccessible>
 
 #include <optional>
 #include <string>
@@ -15,17 +14,13 @@ namespace hexhive {
 
 class MoviePlayer;
 
-// Makes Qt ask this file for the player widget's accessible interface. Idempotent.
+// Makes Qt ask these files for the player widget's accessible interface. Idempotent.
 void InstallStageAccessibility();
 
 // Where the stage's announcements go: Qt's accessibility bridge (nullptr, the
 // default), or a recorder of a test, which sees them even where no bridge runs.
 using AnnouncementSink = void (*)(QAccessibleEvent* event);
 void SetAnnouncementSink(AnnouncementSink sink);
-
-// The spoken name of a board cell: its ball's colour (or "Empty") and its place as
-// row and column, counted from the top and from the west.
-[[nodiscard]] QString CellAccessibleName(int kind, int row, int column);
 
 // Tells assistive technology what changed since the last look: the score, the level,
 // the cursor's cell and the open window.

@@ -6,6 +6,7 @@
 #include "host/MoviePlayer.h"
 #include "host/PlayerMenu.h"
 #include "host/StageAccessible.h"
+#include "host/StageContent.h"
 #include "host/TForm1.h"
 
 #include <QAccessible>
