@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 std::vector<int> Walk(KeyCursor& cursor, CursorStep step, int presses) {
@@ -89,4 +89,4 @@ TEST(KeyCursor, StaysOnTheBoardAtCornersAndEdges) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test
