@@ -1,17 +1,17 @@
 #include "host/MoviePlayer.h"
 
-#include "host/NameField.h"
-#include "host/SoundLoader.h"
-#include "screens/WindowRim.h"
 #include "host/KeyMap.h"
+#include "host/NameField.h"
 #include "host/PlayerMenu.h"
+#include "host/SoundLoader.h"
 #include "host/StageAccessible.h"
+#include "screens/WindowRim.h"
 #include "screens/art/BoardArt.h"
 #include "screens/text/EightBitText.h"
 
-#include <QCoreApplication>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDate>
 #include <QDesktopServices>

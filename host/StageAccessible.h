@@ -3,7 +3,7 @@
 // top bar's buttons, the score and level displays, the board as a table of cells
 // (the keyboard cursor's cell focused) and the open window as a dialog.
 
-#include "screens/WindowKeys.h"
+#include "screens/windows/WindowKeys.h"
 
 #include <QAccessible>
 

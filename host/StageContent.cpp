@@ -1,6 +1,6 @@
 #include "host/StageContent.h"
 
-#include "host/EightBitText.h"
+#include "screens/text/EightBitText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,8 +97,13 @@ std::vector<DialogEntry> DialogEntries(const Scene& scene) {
         }
     }
     // The window's own hexagonal buttons, in the order Tab visits them.
-    for (const FocusStop& stop : FocusOrder(layer.Current())) {
-        if (stop && !IsOptionLine(*stop)) {
+    const std::vector<Button> buttons = layer.Buttons();
+    const WindowKeys keys = layer.Keys().value_or(WindowKeys{});
+    for (const FocusStop& stop : keys.stops) {
+        const bool hexagonal = std::any_of(buttons.begin(), buttons.end(), [&](const Button& b) {
+            return b.id == stop && std::holds_alternative<FlatHexagon>(b.area);
+        });
+        if (hexagonal) {
             button(*stop, ButtonName(*stop));
         }
     }

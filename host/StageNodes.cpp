@@ -229,8 +229,7 @@ class Node : public QAccessibleInterface, public QAccessibleActionInterface {
             }
             state.focusable = true;
             state.focused = scene.Focus() == entry.button;
-            state.defaultButton =
-                entry.button && entry.button == DefaultButton(scene.Windows().Current());
+            state.defaultButton = entry.button && entry.button == scene.Windows().Keys()->enter;
             break;
         }
         case NodeKind::Board:
@@ -261,7 +260,7 @@ class Node : public QAccessibleInterface, public QAccessibleActionInterface {
         }
         if (kind_ == NodeKind::TopBar) {
             const ButtonId id = TopBarEntry().id;
-            player_->RunInput([id](Scene& scene) { scene.Activate(id); });
+            player_->RunInput([id](Scene& scene) { (void)scene.ActivateButton(id); });
         } else if (kind_ == NodeKind::Cell) {
             const int k = index_;
             player_->RunInput([k](Scene& scene) {
@@ -272,7 +271,7 @@ class Node : public QAccessibleInterface, public QAccessibleActionInterface {
             const auto button =
                 DialogEntries(player_->scene())[static_cast<std::size_t>(index_)].button;
             if (button) {
-                player_->RunInput([id = *button](Scene& scene) { scene.Activate(id); });
+                player_->RunInput([id = *button](Scene& scene) { (void)scene.ActivateButton(id); });
             }
         }
     }

@@ -20,7 +20,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace hexhive {
+namespace hexhive::test {
 namespace {
 
 TEST(KeyMap, KeypadArrowsAndCommandKeys) {
@@ -344,8 +344,8 @@ TEST_F(AccessibleStage, ChangesOfScoreLevelAndFocusAreAnnounced) {
     Key(Qt::Key_Left);
     player().RunInput([](Scene& scene) { scene.ShowOptionsWnd(); });
     player().RunInput([](Scene& scene) {
-        scene.Activate(ButtonId::OptionsLevel);
-        scene.Activate(ButtonId::OptionsOk);
+        (void)scene.ActivateButton(ButtonId::OptionsLevel);
+        (void)scene.ActivateButton(ButtonId::OptionsOk);
     });
     SetAnnouncementSink(nullptr);
 
@@ -360,7 +360,7 @@ TEST_F(AccessibleStage, ChangesOfScoreLevelAndFocusAreAnnounced) {
 }
 
 } // namespace
-} // namespace hexhive
+} // namespace hexhive::test
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
