@@ -12,22 +12,6 @@ namespace {
 const char* const kColourNames[] = {"Blue",   "Red",        "Green",  "Maroon", "Violet",
                                     "Orange", "Light blue", "Yellow", "Black"};
 
-QString ButtonName(ButtonId id) {
-    switch (id) {
-    case ButtonId::ExitCancel:
-    case ButtonId::ScoreSaveCancel:
-        return QStringLiteral("Cancel");
-    case ButtonId::HelpPlay:
-        return QStringLiteral("Play");
-    case ButtonId::ScoreTableClose:
-        return QStringLiteral("Close");
-    case ButtonId::ScoreTablePublish:
-        return QStringLiteral("Publish");
-    default:
-        return QStringLiteral("Ok");
-    }
-}
-
 } // namespace
 
 const BoardLayout& Layout() {
@@ -96,15 +80,17 @@ std::vector<DialogEntry> DialogEntries(const Scene& scene) {
             }
         }
     }
-    // The window's own hexagonal buttons, in the order Tab visits them.
+    // The window's own hexagonal buttons, named by their labels, in the order Tab
+    // visits them.
     const std::vector<Button> buttons = layer.Buttons();
     const WindowKeys keys = layer.Keys().value_or(WindowKeys{});
     for (const FocusStop& stop : keys.stops) {
-        const bool hexagonal = std::any_of(buttons.begin(), buttons.end(), [&](const Button& b) {
+        const auto at = std::find_if(buttons.begin(), buttons.end(), [&](const Button& b) {
             return b.id == stop && std::holds_alternative<FlatHexagon>(b.area);
         });
-        if (hexagonal) {
-            button(*stop, ButtonName(*stop));
+        if (at != buttons.end()) {
+            button(at->id,
+                   QString::fromLatin1(at->label.data(), static_cast<qsizetype>(at->label.size())));
         }
     }
     return entries;
