@@ -105,6 +105,16 @@ TEST(KeyboardArt, TheFocusMarkFollowsTabInAWindow) {
     image = rig.Render(kLarge);
     const Rect level = BoardRectToStage({-105, -46}, {106, -33});
     EXPECT_GT(CountColour(image, level, kFocusRgb), 100);
+
+    // The score save window starts on its name field, the one stop that is no button.
+    rig.scene().Key(SceneKey::Escape);
+    rig.scene().ShowScoreSaveWnd(40);
+    const Rect fieldEdge = BoardRectToStage({-170, 0}, {175, 12});
+    image = rig.Render(kLarge);
+    EXPECT_GT(CountColour(image, fieldEdge, kFocusRgb), 100);
+    rig.scene().Key(SceneKey::Tab);
+    image = rig.Render(kLarge);
+    EXPECT_EQ(CountColour(image, fieldEdge, kFocusRgb), 0);
 }
 
 TEST(KeyboardArt, MarksShowOnEveryBallInEveryState) {
