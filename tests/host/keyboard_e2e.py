@@ -20,11 +20,11 @@ def check(what, ok):
         failures.append(what)
 
 
-def key(*names, last=False):
+def key(*names, last=False, pause=0.4):
     # The last key may end the game before its release reaches the window.
     subprocess.run(["xdotool", "key", "--window", window_id, *names], check=not last,
                    stderr=subprocess.DEVNULL if last else None)
-    time.sleep(0.4)
+    time.sleep(pause)
 
 
 def wait_for(what, probe, seconds=5):
@@ -75,13 +75,19 @@ def board():
     return [c for c in children(stage()) if c.getRoleName() == "table"][0]
 
 
+centres = {}
+
+
 def cells():
-    """Every cell: its name, whether it is focused, and the centre of its extents."""
+    """Every cell: its name, whether it is focused, and the centre of its extents
+    (read once: the window stays put while the board is played)."""
     out = []
-    for cell in children(board()):
-        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    for index, cell in enumerate(children(board())):
+        if index not in centres:
+            box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            centres[index] = (box.x + box.width / 2, box.y + box.height / 2)
         focused = cell.getState().contains(pyatspi.STATE_FOCUSED)
-        out.append((cell.name, focused, (box.x + box.width / 2, box.y + box.height / 2)))
+        out.append((cell.name, focused, centres[index]))
     return out
 
 
@@ -108,7 +114,8 @@ def walk_cursor_to(target):
         goal = cells()[target][2]
         dx, dy = goal[0] - at[0], goal[1] - at[1]
         best = max(KEYPAD, key=lambda k: KEYPAD[k][0] * dx + KEYPAD[k][1] * dy)
-        key(best)
+        key(best, pause=0)
+        wait_for("the cursor", lambda: focused_cell()[0] != index, 2)
     return focused_cell()[0] == target
 
 
@@ -118,6 +125,50 @@ def neighbours(index, all_cells):
     width = min(math.dist(all_cells[index][2], c[2]) for i, c in enumerate(all_cells) if i != index)
     return [i for i, c in enumerate(all_cells)
             if i != index and math.dist((x, y), c[2]) < width * 1.2]
+
+
+def one_hop_move():
+    """The ball nearest the cursor that has a free neighbour, and that neighbour."""
+    all_cells = cells()
+    here = focused_cell()[2]
+    moves = []
+    for index, (name, _, centre) in enumerate(all_cells):
+        if name.startswith("Empty"):
+            continue
+        free = [n for n in neighbours(index, all_cells) if all_cells[n][0].startswith("Empty")]
+        if free:
+            moves.append((math.dist(here, centre), index, free[0]))
+    return min(moves)[1:] if moves else None
+
+
+def play_until_the_game_ends(most_moves=120):
+    """One-hop moves by the keys until the score save window opens."""
+    for _ in range(most_moves):
+        if dialog_name() == "Save your score":
+            return True
+        move = one_hop_move()
+        if move is None:
+            return bool(wait_for("the end", lambda: dialog_name() == "Save your score"))
+        ball, free = move
+        if not walk_cursor_to(ball):
+            return False
+        key("space", pause=0.1)
+        if not walk_cursor_to(free):
+            return False
+        key("Return", pause=0)
+        # Landed, or cleared at once; then the new balls.
+        wait_for("the move", lambda: dialog() is not None or
+                 (cells()[ball][0].startswith("Empty") and
+                  not cells()[free][0].startswith("Empty")), 1.5)
+        time.sleep(0.2)
+    return bool(wait_for("the end", lambda: dialog_name() == "Save your score"))
+
+
+def focused_dialog_item():
+    for child in children(dialog()):
+        if child.getState().contains(pyatspi.STATE_FOCUSED):
+            return child.getRoleName(), child.name
+    return None
 
 
 def geometry():
@@ -194,6 +245,28 @@ try:
     key("Return")
     check("Enter is Ok: the level display reads Level Expert",
           wait_for("level", lambda: any(c.name == "Level Expert" for c in children(stage()))))
+
+    # The score save window: the game played to its end by the keys, a name typed,
+    # Tab round Ok and Cancel back to the name field, Enter is Ok and saves.
+    check("the game is played to its end by the keys", play_until_the_game_ends())
+    check("the score save window has the name field focused",
+          wait_for("field", lambda: (focused_dialog_item() or ("",))[0] == "text"))
+    subprocess.run(["xdotool", "type", "--window", window_id, "Kay"], check=True)
+    time.sleep(0.4)
+    for expected in ("Ok", "Cancel"):
+        key("Tab")
+        check("Tab marks " + expected,
+              wait_for(expected, lambda: (focused_dialog_item() or ("", ""))[1] == expected))
+    key("Tab")
+    check("Tab comes back to the name field",
+          wait_for("field", lambda: (focused_dialog_item() or ("",))[0] == "text"))
+    key("Return")
+    check("Enter in the name field is Ok: the window closes",
+          wait_for("saved", lambda: dialog() is None))
+    key("ctrl+h")
+    check("the score table shows the name typed before the Tabs",
+          wait_for("Kay", lambda: any(" Kay " in c.name for c in children(dialog() or []))))
+    key("Escape")
 
     # The context menu by Shift+F10, its Keys item, closed by Escape.
     # The menu itself is not on the bus as a window; the key list it opens is.

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The real game under Xvfb, played by keyboard alone (xdotool) and read back
 # through the accessibility bus (AT-SPI), as a screen reader would read it: a
-# move, every window opened and closed, the size key, and Exit with Ok.
+# move, every window opened and closed, a game played to its end and its score
+# saved under a typed name, the size key, and Exit with Ok.
 # Skips, saying so, where the accessibility bus cannot start.
 set -u
 game=$(readlink -f "$1")
