@@ -1,11 +1,16 @@
 #include "host/MoviePlayer.h"
 
+#include "host/KeyMap.h"
 #include "host/NameField.h"
+#include "host/PlayerMenu.h"
 #include "host/SoundLoader.h"
+#include "host/StageAccessible.h"
 #include "screens/WindowRim.h"
 #include "screens/art/BoardArt.h"
 #include "screens/text/EightBitText.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDate>
@@ -31,6 +36,7 @@ constexpr double kNameFieldFontSize = 26;
 MoviePlayer::MoviePlayer(QWidget* parent)
     : QWidget(parent), random_(std::random_device{}()), scene_(MakeServices()),
       scheduler_(scene_, 0) {
+    InstallStageAccessibility();
     setObjectName("SWF");
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -60,6 +66,8 @@ MoviePlayer::MoviePlayer(QWidget* parent)
     clear.setColor(QPalette::Text, Qt::transparent);
     scoreLine_->setPalette(clear);
     scoreLine_->hide();
+    menu_ = new PlayerMenu(*this);
+    announcer_ = std::make_unique<StageAnnouncer>(*this);
 
     clock_.start();
     frameClock_.setTimerType(Qt::PreciseTimer);
@@ -175,6 +183,7 @@ void MoviePlayer::WakeFrameClock() {
 
 void MoviePlayer::SceneChanged() {
     SyncNameField();
+    announcer_->Update();
     const QRegion changed = painter_.ChangedRegion(scene_, rect());
     if (!changed.isEmpty() && !PresentDirectly(changed)) {
         update(changed);
@@ -277,6 +286,47 @@ void MoviePlayer::enterEvent(QEnterEvent* event) {
 void MoviePlayer::leaveEvent(QEvent*) {
     scene_.MouseLeave();
     SceneChanged();
+}
+
+void MoviePlayer::RunInput(const std::function<void(Scene&)>& input) {
+    WakeFrameClock();
+    input(scene_);
+    SceneChanged();
+    SyncKeyboardFocus();
+}
+
+void MoviePlayer::keyPressEvent(QKeyEvent* event) {
+    const KeyAction action = MapKey(event->key(), event->modifiers());
+    if (const auto* step = std::get_if<CursorStep>(&action)) {
+        RunInput([step = *step](Scene& scene) { scene.CursorKey(step); });
+    } else if (const auto* key = std::get_if<SceneKey>(&action)) {
+        RunInput([key = *key](Scene& scene) { scene.Key(key); });
+    } else if (std::holds_alternative<ToggleMarks>(action)) {
+        menu_->MarksAction()->trigger();
+    } else if (std::holds_alternative<OpenMenu>(action)) {
+        menu_->Popup(mapToGlobal(rect().center()));
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void MoviePlayer::contextMenuEvent(QContextMenuEvent* event) {
+    menu_->Popup(event->globalPos());
+}
+
+bool MoviePlayer::focusNextPrevChild(bool) {
+    return false;
+}
+
+void MoviePlayer::SyncKeyboardFocus() {
+    if (nameField_->isHidden()) {
+        return;
+    }
+    if (scene_.Focus()) {
+        setFocus();
+    } else {
+        nameField_->setFocus();
+    }
 }
 
 void MoviePlayer::resizeEvent(QResizeEvent*) {

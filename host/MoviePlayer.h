@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -23,6 +24,8 @@
 namespace hexhive {
 
 class NameField;
+class PlayerMenu;
+class StageAnnouncer;
 
 class MoviePlayer final : public QWidget {
     Q_OBJECT
@@ -50,6 +53,11 @@ class MoviePlayer final : public QWidget {
 
     [[nodiscard]] const Scene& scene() const { return scene_; }
     [[nodiscard]] Scene& scene() { return scene_; }
+    [[nodiscard]] PlayerMenu* Menu() const { return menu_; }
+
+    // Input that does not come as a mouse event (keys, menu, assistive technology):
+    // runs it on the scene between frames, then repaints what changed.
+    void RunInput(const std::function<void(Scene&)>& input);
 
   signals:
     // A command of the game layer: name and argument.
@@ -63,6 +71,10 @@ class MoviePlayer final : public QWidget {
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Tab and Shift+Tab move the scene's focus mark, not the widgets' focus.
+    bool focusNextPrevChild(bool next) override;
 
   private:
     SceneServices MakeServices();
@@ -82,6 +94,8 @@ class MoviePlayer final : public QWidget {
     void NameFieldEdited(const QString& text);
     // Enter or Escape in the name field: the score save window's Ok or Cancel.
     void NameFieldButton(ButtonId id);
+    // The name field has the keys while the focus mark is on it, the player otherwise.
+    void SyncKeyboardFocus();
 
     QElapsedTimer clock_;
     std::mt19937 random_;
@@ -99,6 +113,8 @@ class MoviePlayer final : public QWidget {
     // Put on the window past Qt: Qt's copy of these pixels is old until repainted.
     QRegion behindQt_;
     bool watchingWindow_ = false;
+    PlayerMenu* menu_ = nullptr;
+    std::unique_ptr<StageAnnouncer> announcer_;
 };
 
 } // namespace hexhive

@@ -53,7 +53,7 @@ void NameField::keyPressEvent(QKeyEvent* event) {
 }
 
 bool NameField::focusNextPrevChild(bool) {
-    return true;
+    return false;
 }
 
 } // namespace hexhive

@@ -2,7 +2,8 @@
 // The score save window's name field as the player types in it: a line edit laid
 // over the scene's field. It shows only what the scene keeps (8-bit text without
 // tabs or line breaks) with the caret where the player left it, answers Enter and
-// Escape as the window's Ok and Cancel, and keeps the focus on Tab.
+// Escape as the window's Ok and Cancel, and passes Tab on to the player, which
+// moves the window's focus mark on to Ok and Cancel and back to the field.
 
 #include <QLineEdit>
 
@@ -19,7 +20,7 @@ class NameField final : public QLineEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // The field is the window's only stop for the keyboard: Tab leaves the focus here.
+    // Tab goes to the player as a key (no other widget is a stop of the window).
     bool focusNextPrevChild(bool next) override;
 };
 

@@ -5,6 +5,7 @@
 
 #include "channel/CommandChannel.h"
 #include "game/HexBoard.h"
+#include "game/KeyCursor.h"
 #include "game/RootState.h"
 #include "screens/Buttons.h"
 #include "screens/SceneServices.h"
@@ -18,6 +19,15 @@
 #include <vector>
 
 namespace hexhive {
+
+// The keys that mean something to the scene, whatever key the host maps to them.
+enum class SceneKey {
+    Space,   // press the cursor's cell, or the button or line under the focus mark
+    Enter,   // press the cursor's cell, or the window's default (or focused) button
+    Escape,  // the window's Cancel or Close
+    Tab,     // the focus mark to the window's next stop
+    BackTab, // the focus mark to the window's previous stop
+};
 
 class Scene final : private BoardServices, private WindowServices {
   public:
@@ -44,6 +54,23 @@ class Scene final : private BoardServices, private WindowServices {
     void MouseLeave();
     // The press dragged the window: its release acts on no button.
     void CancelPress();
+
+    // The player's keyboard. Any key shows the cursor and the focus mark; a mouse
+    // press hides them again.
+    void CursorKey(CursorStep step);
+    void Key(SceneKey key);
+    // A top-bar button's shortcut: exactly its release action. Any other button
+    // does nothing.
+    void Shortcut(ButtonId topBarButton);
+    // The cursor put on cell k (0 to 60), as assistive technology moves it.
+    void PlaceCursor(int k) { cursor_.Place(k); }
+    // A symbol on every ball, one shape a kind, for players who cannot tell the colours apart.
+    void ToggleColourMarks() { colourMarks_ = !colourMarks_; }
+    [[nodiscard]] bool ColourMarks() const { return colourMarks_; }
+    [[nodiscard]] bool KeyboardInUse() const { return keyboardInUse_; }
+    [[nodiscard]] int CursorCell() const { return cursor_.Cell(); }
+    // The stop of the open window the focus mark rests on (no window: nothing).
+    [[nodiscard]] FocusStop Focus() const;
 
     // The host's write of a text field by display path.
     SetVariableOutcome SetVariable(std::string_view path, std::string_view value);
@@ -109,6 +136,10 @@ class Scene final : private BoardServices, private WindowServices {
     void OpenAddress(std::string_view address) override;
 
     void RunButton(ButtonId id);
+    void WindowKey(SceneKey key);
+    void MoveFocus(int by);
+    // Escape on a window without Cancel: closed as its top-bar button closes it.
+    void CloseOpenWindow();
     [[nodiscard]] bool GameOver() const {
         return windows_.IsOpen<ScoreSaveWindow>() || setAside_.has_value();
     }
@@ -147,6 +178,12 @@ class Scene final : private BoardServices, private WindowServices {
     std::optional<ScoreSaveWindow> setAside_;
     ButtonTracker tracker_;
     bool initialized_ = false;
+    KeyCursor cursor_;
+    bool keyboardInUse_ = false;
+    bool colourMarks_ = false;
+    // The focus mark, valid for the opening of the window it was moved in.
+    FocusStop focus_;
+    unsigned focusGeneration_ = 0;
 };
 
 } // namespace hexhive

@@ -19,6 +19,7 @@ ButtonVisual Scene::ButtonState(ButtonId id) const {
 }
 
 void Scene::MousePress(Point stage) {
+    keyboardInUse_ = false;
     if (rim_.GrabsAt(stage)) {
         Send(channel::kStartDrag);
     }

@@ -22,6 +22,11 @@ test_packages="
   xvfb xdotool x11-utils x11-xserver-utils openbox pulseaudio pulseaudio-utils
   clang clang-format libclang-rt-14-dev
 "
+# The accessibility bus and its Python client, to read the game back as a
+# screen reader does while it is played by keyboard under Xvfb.
+test_packages="$test_packages
+  at-spi2-core python3-pyatspi dbus-daemon
+"
 
 # The results server that Publish talks to (results/): its HTTP library and the
 # two stores; a real PostgreSQL, Chromium, curl and wrk for its tests and load test.

@@ -2,8 +2,10 @@
 
 #include "screens/Scene.h"
 #include "screens/art/BallArt.h"
+#include "screens/art/BallMarks.h"
 #include "screens/art/BoardArt.h"
 #include "screens/art/CarrierArt.h"
+#include "screens/art/KeyboardArt.h"
 #include "screens/art/TopBarArt.h"
 #include "screens/art/WindowArt.h"
 #include "screens/art/windows/ExitArt.h"
@@ -46,47 +48,53 @@ std::string Named(std::string_view prefix, std::initializer_list<int> numbers) {
     return std::string(text.data(), end);
 }
 
-DrawItem BallItem(std::string id, const BallClip& clip, Point at, double scaleX, double scaleY) {
+DrawItem BallItem(std::string id, const BallClip& clip, Point at, double scaleX, double scaleY,
+                  bool marked) {
     const BallPose pose = BallPoseAt(clip.kind, clip.frame);
     const double sx = std::abs(scaleX) * kBoardScale * pose.scaleX;
     const double sy = std::abs(scaleY) * kBoardScale * pose.scaleY;
     const double radius = kBallDiameter / 2;
     DrawItem item;
     item.id = std::move(id);
-    item.key = Named("ball ", {clip.kind, Thousandths(sx), Thousandths(sy)});
+    item.key =
+        Named(marked ? "marked ball " : "ball ", {clip.kind, Thousandths(sx), Thousandths(sy)});
     const Point stage = BoardToStage(at);
     item.anchor = QPointF(stage.x, stage.y + pose.dy * std::abs(scaleY) * kBoardScale);
     item.bounds =
         QRectF(-radius * sx - 1, -radius * sy - 1, 2 * radius * sx + 2, 2 * radius * sy + 2);
     item.opacity = pose.opacity;
     const int kind = clip.kind;
-    item.paint = [kind, sx, sy](QPainter& painter) {
+    item.paint = [kind, sx, sy, marked](QPainter& painter) {
         painter.scale(sx, sy);
         PaintBall(painter, kind);
+        if (marked) {
+            PaintBallMark(painter, kind);
+        }
     };
     return item;
 }
 
-void AddBoard(const HexBoard& board, DrawList& items) {
+void AddBoard(const HexBoard& board, bool marked, DrawList& items) {
     for (const int k : PlacementList()) {
         const Cell& cell = board.cell(k);
         if (cell.Ball) {
             items.push_back(BallItem(Named("ball c", {k}), *cell.Ball, CellPosition(k), kBallScale,
-                                     kBallScale));
+                                     kBallScale, marked));
         }
     }
     const CarrierState& carrier = board.carrier();
     if (carrier.MBall) {
         const CarriedBall& ball = *carrier.MBall;
-        items.push_back(
-            BallItem("carried ball", ball.clip, Point{ball.x, ball.y}, ball.scaleX, ball.scaleY));
+        items.push_back(BallItem("carried ball", ball.clip, Point{ball.x, ball.y}, ball.scaleX,
+                                 ball.scaleY, marked));
     }
     if (carrier.Tazel) {
         items.push_back(CarrierItem(*carrier.Tazel));
     }
 }
 
-// The window's own sprites first, then its hexagonal buttons (not the option lines).
+// The window's own sprites first (with the focus mark on a stop of its own), then
+// its hexagonal buttons (not the option lines) and the focus mark on one of them.
 void AddWindow(const Scene& scene, DrawList& items) {
     const WindowLayer& layer = scene.Windows();
     if (!layer.AnyOpen()) {
@@ -102,6 +110,16 @@ void AddWindow(const Scene& scene, DrawList& items) {
     for (const Button& button : layer.Buttons()) {
         if (std::holds_alternative<FlatHexagon>(button.area)) {
             items.push_back(WindowButtonItem(button, scene.ButtonState(button.id)));
+        }
+    }
+    const FocusStop focus = scene.Focus();
+    if (!scene.KeyboardInUse() || !focus) {
+        return;
+    }
+    for (const Button& button : layer.Buttons()) {
+        if (const auto* hexagon = std::get_if<FlatHexagon>(&button.area);
+            hexagon != nullptr && button.id == *focus) {
+            items.push_back(FocusMarkItem(*hexagon));
         }
     }
 }
@@ -130,7 +148,10 @@ DrawList SceneItems(const Scene& scene) {
     DrawList items;
     items.reserve(96);
     items.push_back(StageBase());
-    AddBoard(scene.Board(), items);
+    AddBoard(scene.Board(), scene.ColourMarks(), items);
+    if (scene.KeyboardInUse()) {
+        items.push_back(CursorItem(scene.CursorCell()));
+    }
     AddWindow(scene, items);
     AddRoot(scene, items);
     return items;

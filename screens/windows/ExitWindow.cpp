@@ -22,4 +22,11 @@ AfterRelease ExitWindow::Release(ButtonId id, WindowServices& scene) {
     return id == ButtonId::ExitCancel ? AfterRelease::Removed : AfterRelease::StaysOpen;
 }
 
+WindowKeys ExitWindow::Keys() {
+    return {{ButtonId::ExitOk, ButtonId::ExitCancel},
+            ButtonId::ExitOk,
+            ButtonId::ExitOk,
+            ButtonId::ExitCancel};
+}
+
 } // namespace hexhive

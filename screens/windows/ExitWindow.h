@@ -3,6 +3,7 @@
 // the game where it was.
 
 #include "screens/Buttons.h"
+#include "screens/windows/WindowKeys.h"
 #include "screens/windows/WindowServices.h"
 
 #include <string_view>
@@ -17,6 +18,7 @@ struct ExitWindow {
     void Open(WindowServices& scene);
     [[nodiscard]] std::vector<Button> Buttons() const;
     AfterRelease Release(ButtonId id, WindowServices& scene);
+    [[nodiscard]] static WindowKeys Keys();
 };
 
 } // namespace hexhive

@@ -3,6 +3,7 @@
 // animated face; Play closes it.
 
 #include "screens/Buttons.h"
+#include "screens/windows/WindowKeys.h"
 #include "screens/windows/WindowServices.h"
 
 #include <string_view>
@@ -23,6 +24,10 @@ struct HelpWindow {
     }
     AfterRelease Release(ButtonId id, WindowServices&) {
         return id == ButtonId::HelpPlay ? AfterRelease::Removed : AfterRelease::StaysOpen;
+    }
+    // Play is both the way into the game and the way out of the window.
+    [[nodiscard]] static WindowKeys Keys() {
+        return {{ButtonId::HelpPlay}, ButtonId::HelpPlay, ButtonId::HelpPlay, ButtonId::HelpPlay};
     }
 };
 

@@ -66,6 +66,16 @@ AfterRelease OptionsWindow::Release(ButtonId id, WindowServices& scene) {
     return AfterRelease::StaysOpen;
 }
 
+WindowKeys OptionsWindow::Keys() {
+    // No Cancel: Escape closes the window as the top bar's Options button does,
+    // keeping whatever the lines were set to.
+    return {{ButtonId::OptionsSound, ButtonId::OptionsLevel, ButtonId::OptionsAutoClear,
+             ButtonId::OptionsOk},
+            ButtonId::OptionsOk,
+            ButtonId::OptionsOk,
+            std::nullopt};
+}
+
 bool OptionsWindow::IsField(std::string_view field) {
     return field == "stLevel" || field == "stSound" || field == "stClear";
 }

@@ -4,6 +4,7 @@
 // game on a changed level.
 
 #include "screens/Buttons.h"
+#include "screens/windows/WindowKeys.h"
 #include "screens/windows/WindowServices.h"
 
 #include <string>
@@ -25,6 +26,7 @@ struct OptionsWindow {
     // the level line.
     [[nodiscard]] std::vector<Button> Buttons() const;
     AfterRelease Release(ButtonId id, WindowServices& scene);
+    [[nodiscard]] static WindowKeys Keys();
     // The fields the host may write while the window is open.
     [[nodiscard]] static bool IsField(std::string_view field);
     void Write(std::string_view field, std::string_view value);

@@ -81,6 +81,14 @@ AfterRelease ScoreSaveWindow::Release(ButtonId id, WindowServices& scene) {
     return AfterRelease::StaysOpen;
 }
 
+WindowKeys ScoreSaveWindow::Keys() {
+    // The mark starts on the name field (no button), where the player types.
+    return {{std::nullopt, ButtonId::ScoreSaveOk, ButtonId::ScoreSaveCancel},
+            std::nullopt,
+            ButtonId::ScoreSaveOk,
+            ButtonId::ScoreSaveCancel};
+}
+
 bool ScoreSaveWindow::IsField(std::string_view field) {
     return field == channel::kNameField || field == "stYourScore";
 }

@@ -4,6 +4,7 @@
 // buttons start a new game.
 
 #include "screens/Buttons.h"
+#include "screens/windows/WindowKeys.h"
 #include "screens/windows/WindowServices.h"
 
 #include <cstdint>
@@ -37,6 +38,7 @@ struct ScoreSaveWindow {
     void Open(WindowServices& scene);
     [[nodiscard]] std::vector<Button> Buttons() const;
     AfterRelease Release(ButtonId id, WindowServices& scene);
+    [[nodiscard]] static WindowKeys Keys();
     // The fields the host may write while the window is open.
     [[nodiscard]] static bool IsField(std::string_view field);
     void Write(std::string_view field, std::string_view value);

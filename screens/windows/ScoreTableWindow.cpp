@@ -89,6 +89,13 @@ AfterRelease ScoreTableWindow::Release(ButtonId id, WindowServices& scene) {
     return id == ButtonId::ScoreTableClose ? AfterRelease::Removed : AfterRelease::StaysOpen;
 }
 
+WindowKeys ScoreTableWindow::Keys() {
+    return {{ButtonId::ScoreTablePublish, ButtonId::ScoreTableClose},
+            ButtonId::ScoreTableClose,
+            ButtonId::ScoreTableClose,
+            ButtonId::ScoreTableClose};
+}
+
 bool ScoreTableWindow::IsField(std::string_view field) {
     ScoreTableWindow probe;
     return TableField(probe, field) != nullptr;

@@ -4,6 +4,7 @@
 
 #include "channel/CommandChannel.h"
 #include "screens/Buttons.h"
+#include "screens/windows/WindowKeys.h"
 #include "screens/windows/WindowServices.h"
 
 #include <array>
@@ -26,6 +27,7 @@ struct ScoreTableWindow {
     void Open(WindowServices& scene);
     [[nodiscard]] std::vector<Button> Buttons() const;
     AfterRelease Release(ButtonId id, WindowServices& scene);
+    [[nodiscard]] static WindowKeys Keys();
     // The fields the host may write while the window is open: stDate, stName and
     // stScore followed by the row number.
     [[nodiscard]] static bool IsField(std::string_view field);

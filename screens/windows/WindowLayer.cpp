@@ -16,6 +16,18 @@ std::vector<Button> WindowLayer::Buttons() const {
         open_);
 }
 
+std::optional<WindowKeys> WindowLayer::Keys() const {
+    return std::visit(
+        [](const auto& window) -> std::optional<WindowKeys> {
+            if constexpr (std::is_same_v<std::decay_t<decltype(window)>, std::monostate>) {
+                return std::nullopt;
+            } else {
+                return window.Keys();
+            }
+        },
+        open_);
+}
+
 void WindowLayer::Release(ButtonId id, WindowServices& scene) {
     const std::size_t before = open_.index();
     const AfterRelease after = std::visit(

@@ -9,6 +9,7 @@
 #include "screens/windows/ScoreSaveWindow.h"
 #include "screens/windows/ScoreTableWindow.h"
 
+#include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -27,15 +28,24 @@ class WindowLayer {
     template <class W> [[nodiscard]] W* Get() { return std::get_if<W>(&open_); }
     template <class W> [[nodiscard]] const W* Get() const { return std::get_if<W>(&open_); }
     [[nodiscard]] const OpenWindow& Current() const { return open_; }
+    // Changes whenever a window is attached or removed, so that what belongs to one
+    // opening of a window (the keyboard's focus) is not carried into the next.
+    [[nodiscard]] unsigned Generation() const { return generation_; }
 
     // Attaching a window replaces whatever window was open; the old one is gone.
     template <class W> W& Attach(W window = {}) {
+        ++generation_;
         return open_.template emplace<W>(std::move(window));
     }
-    void Remove() { open_.emplace<std::monostate>(); }
+    void Remove() {
+        ++generation_;
+        open_.emplace<std::monostate>();
+    }
 
     // The open window's buttons, topmost first; none when no window is open.
     [[nodiscard]] std::vector<Button> Buttons() const;
+    // The open window's keys; none when no window is open.
+    [[nodiscard]] std::optional<WindowKeys> Keys() const;
     // A release on one of the open window's buttons; the window goes when the
     // button removes it.
     void Release(ButtonId id, WindowServices& scene);
@@ -48,6 +58,7 @@ class WindowLayer {
     SetVariableOutcome WriteField(std::string_view field, std::string_view value);
 
     OpenWindow open_;
+    unsigned generation_ = 0;
 };
 
 } // namespace hexhive

@@ -269,15 +269,25 @@ TEST_F(NameFieldKeys, ACharacterTurnedIntoAQuestionMarkLeavesTheCaretInPlace) {
     }
 }
 
-TEST_F(NameFieldKeys, TabLeavesTheFocusInTheField) {
+TEST_F(NameFieldKeys, TabGoesRoundOkAndCancelBackToTheFieldWithWhatWasTyped) {
     QLineEdit* edit = OpenScoreSave();
     Type(edit, "Al");
-    for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Backtab)}) {
-        Key(edit, key);
-        EXPECT_EQ(form_->focusWidget(), edit) << key;
-        EXPECT_EQ(edit->text(), "Al");
-        EXPECT_TRUE(form_->Player()->scene().Windows().IsOpen<ScoreSaveWindow>());
+    const Scene& scene = form_->Player()->scene();
+    // The field, Ok, Cancel and round again; no other widget (the score line) is a stop.
+    const FocusStop expected[] = {ButtonId::ScoreSaveOk, ButtonId::ScoreSaveCancel, std::nullopt};
+    for (const FocusStop& stop : expected) {
+        Key(form_->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(scene.Focus(), stop);
+        EXPECT_EQ(form_->focusWidget(), stop ? static_cast<QWidget*>(form_->Player()) : edit);
+        EXPECT_TRUE(scene.Windows().IsOpen<ScoreSaveWindow>());
     }
+    Key(edit, Qt::Key_Backtab);
+    EXPECT_EQ(scene.Focus(), FocusStop(ButtonId::ScoreSaveCancel));
+    Key(form_->focusWidget(), Qt::Key_Backtab);
+    Key(form_->focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(form_->focusWidget(), edit);
+    EXPECT_EQ(edit->text(), "Al");
+    EXPECT_EQ(*scene.NameFieldText(), "Al");
 }
 
 TEST_F(NameFieldKeys, WhatWasTypedComesBackAfterAnotherWindowUnselected) {

@@ -3,6 +3,7 @@
 #include "game/BoardGeometry.h"
 #include "screens/Scene.h"
 #include "screens/art/ArtStyle.h"
+#include "screens/art/KeyboardArt.h"
 #include "screens/art/WindowArt.h"
 #include "screens/text/EightBitText.h"
 
@@ -61,6 +62,10 @@ void AddWindowItems(const OptionsWindow& window, const Scene& scene, DrawList& i
                              Line{ButtonId::OptionsAutoClear, "auto clear", kClearLineBox}}) {
         if (scene.ButtonState(line.id) != ButtonVisual::Up) {
             items.push_back(UnderlineItem(line.name, line.box, line.id == ButtonId::OptionsLevel));
+        }
+        if (scene.KeyboardInUse() && scene.Focus() == line.id) {
+            items.push_back(FocusMarkItem(BoardRectToStage({line.box.left(), line.box.top()},
+                                                           {line.box.right(), line.box.bottom()})));
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "screens/art/windows/ScoreSaveArt.h"
 
+#include "screens/Scene.h"
 #include "screens/art/ArtStyle.h"
+#include "screens/art/KeyboardArt.h"
 #include "screens/art/WindowArt.h"
 #include "screens/text/EightBitText.h"
 #include "screens/windows/ScoreSaveWindow.h"
@@ -44,10 +46,15 @@ void PaintScoreSave(QPainter& painter, const ScoreSaveWindow& window) {
 
 } // namespace
 
-void AddWindowItems(const ScoreSaveWindow& window, const Scene&, DrawList& items) {
+void AddWindowItems(const ScoreSaveWindow& window, const Scene& scene, DrawList& items) {
     items.push_back(WindowItem("score save\n" + window.stYourScore + '\n' + window.Name(),
                                kSmallPanel,
                                [window](QPainter& painter) { PaintScoreSave(painter, window); }));
+    // The name field is the one stop that is no button.
+    if (scene.KeyboardInUse() && !scene.Focus()) {
+        items.push_back(FocusMarkItem(BoardRectToStage(ScoreSaveWindow::kNameFieldTopLeft,
+                                                       ScoreSaveWindow::kNameFieldBottomRight)));
+    }
 }
 
 } // namespace hexhive::art

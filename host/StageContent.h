@@ -1,0 +1,65 @@
+#pragma once
+// What the stage shows, in the words assistive technology passes on: the board
+// read row by row, the top bar's names and bubbles, the open window's texts and
+// buttons, and where each of them lies on the stage.
+
+#include "screens/Geometry.h"
+#include "screens/Scene.h"
+
+#include <QAccessible>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace hexhive {
+
+inline constexpr int kBoardRows = 9;
+
+// The board read as rows from the top, each from the west.
+struct BoardLayout {
+    std::array<std::vector<int>, kBoardRows> rows;
+    std::array<int, NumCells> row{};
+    std::array<int, NumCells> column{};
+};
+[[nodiscard]] const BoardLayout& Layout();
+// The 61 cells in reading order.
+[[nodiscard]] const std::vector<int>& ReadingOrder();
+
+// The top bar: what each button does, and its bubble.
+struct TopBarText {
+    ButtonId id;
+    const char* name;
+    const char* bubble;
+};
+inline constexpr std::array<TopBarText, 7> kTopBar{{
+    {ButtonId::New, "New game", "New"},
+    {ButtonId::Scores, "Score table", "Scores"},
+    {ButtonId::Options, "Options", "Options"},
+    {ButtonId::Help, "Help", "Help!"},
+    {ButtonId::Size, "Window size", "Size"},
+    {ButtonId::Hide, "Minimise", "Hide"},
+    {ButtonId::Exit, "Exit", "Exit"},
+}};
+
+// The spoken name of a board cell: its ball's colour (or "Empty") and its place as
+// row and column, counted from the top and from the west.
+[[nodiscard]] QString CellAccessibleName(int kind, int row, int column);
+
+// One thing the open window says or offers, in reading order.
+struct DialogEntry {
+    QAccessible::Role role;
+    QString name;
+    std::optional<ButtonId> button;
+};
+[[nodiscard]] std::vector<DialogEntry> DialogEntries(const Scene& scene);
+[[nodiscard]] QString DialogName(const Scene& scene);
+
+// Where things lie on the stage.
+[[nodiscard]] Rect DialogRect(const Scene& scene);
+[[nodiscard]] std::optional<Rect> ButtonRect(const Scene& scene, ButtonId id);
+
+[[nodiscard]] QString FromScene(const std::string& text);
+
+} // namespace hexhive

@@ -1,0 +1,21 @@
+#pragma once
+// The parts of the stage that assistive technology sees as objects of their own:
+// the top bar's buttons, the two displays, the board and its cells, the open
+// window and its items. Each is registered with Qt once and answers from the
+// scene as it is at the moment it is asked.
+
+#include <QAccessible>
+
+namespace hexhive {
+
+class MoviePlayer;
+
+enum class NodeKind { TopBar, Score, Level, Board, Cell, Dialog, DialogItem };
+
+// The node of the given kind and number (top-bar button 0 to 6, cell 0 to 60, item
+// of the open window; 0 otherwise), made and registered on first use.
+[[nodiscard]] QAccessibleInterface* NodeFor(MoviePlayer* player, NodeKind kind, int index);
+// Lets go of the nodes of a player that is going away.
+void ForgetNodes(const MoviePlayer* player);
+
+} // namespace hexhive
