@@ -136,8 +136,20 @@ TEST_F(KeyboardHost, ShortcutsActAsTheTopBarButtons) {
     EXPECT_TRUE(form_->isVisible());
     Key(Qt::Key_Escape);
     EXPECT_FALSE(scene().Windows().AnyOpen());
+    // New deals a fresh board. Not the score of "0": the deal may already form a
+    // shape that clears for points.
+    const auto standing = [this] {
+        std::vector<int> cells;
+        for (int k = 0; k < NumCells; ++k) {
+            if (scene().Board().cell(k).isBall) {
+                cells.push_back(k);
+            }
+        }
+        return cells;
+    };
+    const std::vector<int> before = standing();
     Key(Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(scene().Root().stScore, "0");
+    EXPECT_NE(standing(), before);
     Key(Qt::Key_M, Qt::ControlModifier);
     EXPECT_TRUE(form_->isMinimized());
 }
