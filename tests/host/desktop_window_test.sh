@@ -68,6 +68,9 @@ stage_to_screen() { # stage_x stage_y -> screen x y
     ox = (w - 690 * s) / 2; oy = (h - 600 * s) / 2
     printf "%d %d\n", x + ox + sx * s, y + oy + sy * s }'
 }
+# A bubble fills hundreds of pixels with its pale yellow; a few stray ones can
+# come from the board (a white-centred ball under the help panel's centre blends
+# to that colour exactly), so "gone" allows a handful.
 bubble_pixels() { # the bubbles' pale yellow anywhere on the screen
   set -- $(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
   "$probe" count ffffcc 0 0 "$1" "$2"
@@ -76,7 +79,7 @@ wait_bubble() { # wanted: shown or gone
   for _ in $(seq 20); do
     pixels=$(bubble_pixels)
     if [ "$1" = shown ] && [ "$pixels" -gt 200 ]; then return 0; fi
-    if [ "$1" = gone ] && [ "$pixels" -eq 0 ]; then return 0; fi
+    if [ "$1" = gone ] && [ "$pixels" -le 20 ]; then return 0; fi
     sleep 0.1
   done
   return 1
@@ -85,7 +88,7 @@ wait_bubble() { # wanted: shown or gone
 echo "== hover bubbles end when the pointer leaves or the window moves away"
 start_screen 1024 768
 start_game
-[ "$(bubble_pixels)" -eq 0 ] || fail "pale yellow on the screen before any hover"
+[ "$(bubble_pixels)" -le 20 ] || fail "a bubble on the screen before any hover"
 set -- $(stage_to_screen 446.05 17.35) # Size
 size_x=$1; size_y=$2
 xdotool mousemove "$size_x" "$size_y"
