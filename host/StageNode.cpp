@@ -1,0 +1,276 @@
+#include "host/StageNode.h"
+
+#include "host/MoviePlayer.h"
+
+#include <QWindow>
+
+#include <algorithm>
+
+namespace hexhive {
+
+bool StageNode::isValid() const {
+    if (player_.isNull()) {
+        return false;
+    }
+    const Scene& scene = player_->scene();
+    switch (kind_) {
+    case NodeKind::Dialog:
+        return scene.Windows().AnyOpen();
+    case NodeKind::DialogItem:
+        return index_ < static_cast<int>(DialogEntries(scene).size());
+    default:
+        return true;
+    }
+}
+
+QWindow* StageNode::window() const {
+    return player_ ? player_->window()->windowHandle() : nullptr;
+}
+
+QAccessibleInterface* StageNode::childAt(int x, int y) const {
+    for (int i = 0; i < childCount(); ++i) {
+        QAccessibleInterface* candidate = child(i);
+        if (candidate != nullptr && candidate->rect().contains(x, y)) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+QAccessibleInterface* StageNode::parent() const {
+    switch (kind_) {
+    case NodeKind::Cell:
+        return NodeFor(player_, NodeKind::Board, 0);
+    case NodeKind::DialogItem:
+        return NodeFor(player_, NodeKind::Dialog, 0);
+    default:
+        return QAccessible::queryAccessibleInterface(player_.data());
+    }
+}
+
+QAccessibleInterface* StageNode::child(int index) const {
+    if (index < 0 || index >= childCount()) {
+        return nullptr;
+    }
+    if (kind_ == NodeKind::Board) {
+        return NodeFor(player_, NodeKind::Cell, ReadingOrder()[static_cast<std::size_t>(index)]);
+    }
+    return NodeFor(player_, NodeKind::DialogItem, index);
+}
+
+int StageNode::childCount() const {
+    if (!isValid()) {
+        return 0;
+    }
+    if (kind_ == NodeKind::Board) {
+        return NumCells;
+    }
+    if (kind_ == NodeKind::Dialog) {
+        return static_cast<int>(DialogEntries(player_->scene()).size());
+    }
+    return 0;
+}
+
+int StageNode::indexOfChild(const QAccessibleInterface* child) const {
+    for (int i = 0; i < childCount(); ++i) {
+        if (this->child(i) == child) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString StageNode::text(QAccessible::Text t) const {
+    if (!isValid()) {
+        return {};
+    }
+    const Scene& scene = player_->scene();
+    switch (kind_) {
+    case NodeKind::TopBar:
+        return t == QAccessible::Name          ? QString::fromLatin1(TopBarEntry().name)
+               : t == QAccessible::Description ? QString::fromLatin1(TopBarEntry().bubble)
+                                               : QString();
+    case NodeKind::Score:
+        if (t == QAccessible::Name) {
+            return QStringLiteral("Score: ") + FromScene(scene.Root().stScore);
+        }
+        return t == QAccessible::Value ? FromScene(scene.Root().stScore) : QString();
+    case NodeKind::Level:
+        return t == QAccessible::Name || t == QAccessible::Value ? FromScene(scene.stLevel())
+                                                                 : QString();
+    case NodeKind::Board:
+        return t == QAccessible::Name ? QStringLiteral("Board") : QString();
+    case NodeKind::Cell: {
+        if (t != QAccessible::Name) {
+            return {};
+        }
+        const Cell& cell = scene.Board().cell(index_);
+        const int kind = cell.isBall && cell.Ball ? cell.Ball->kind : 0;
+        return CellAccessibleName(kind, Layout().row[static_cast<std::size_t>(index_)] + 1,
+                                  Layout().column[static_cast<std::size_t>(index_)] + 1);
+    }
+    case NodeKind::Dialog:
+        return t == QAccessible::Name ? DialogName(scene) : QString();
+    case NodeKind::DialogItem: {
+        const DialogEntry entry = DialogEntries(scene)[static_cast<std::size_t>(index_)];
+        if (t == QAccessible::Name) {
+            return entry.role == QAccessible::EditableText ? QStringLiteral("Name") : entry.name;
+        }
+        return t == QAccessible::Value && entry.role == QAccessible::EditableText ? entry.name
+                                                                                  : QString();
+    }
+    }
+    return {};
+}
+
+QRect StageNode::rect() const {
+    if (!isValid()) {
+        return {};
+    }
+    const Scene& scene = player_->scene();
+    Rect stage;
+    switch (kind_) {
+    case NodeKind::TopBar:
+        stage = ButtonRect(scene, TopBarEntry().id).value_or(Rect{});
+        break;
+    case NodeKind::Score:
+        stage = Rect{379, 564, 126, 38};
+        break;
+    case NodeKind::Level:
+        stage = Rect{179, 576, 135, 25};
+        break;
+    case NodeKind::Board:
+        stage = BoardRectToStage({-292, -258}, {292, 264});
+        break;
+    case NodeKind::Cell: {
+        const Point at = CellPosition(index_);
+        stage = BoardRectToStage({at.x - kFaceWidth / 2, at.y - kFaceHeight / 2},
+                                 {at.x + kFaceWidth / 2, at.y + kFaceHeight / 2});
+        break;
+    }
+    case NodeKind::Dialog:
+        stage = DialogRect(scene);
+        break;
+    case NodeKind::DialogItem: {
+        const DialogEntry entry = DialogEntries(scene)[static_cast<std::size_t>(index_)];
+        if (entry.role == QAccessible::EditableText) {
+            stage = scene.NameFieldRect().value_or(DialogRect(scene));
+        } else {
+            stage = entry.button ? ButtonRect(scene, *entry.button).value_or(DialogRect(scene))
+                                 : DialogRect(scene);
+        }
+        break;
+    }
+    }
+    const QRectF widget = StagePainter::StageToTarget(player_->rect())
+                              .mapRect(QRectF(stage.left, stage.top, stage.width, stage.height));
+    return QRect(player_->mapToGlobal(widget.topLeft().toPoint()), widget.size().toSize());
+}
+
+QAccessible::Role StageNode::role() const {
+    switch (kind_) {
+    case NodeKind::TopBar:
+        return QAccessible::Button;
+    case NodeKind::Score:
+    case NodeKind::Level:
+        return QAccessible::StaticText;
+    case NodeKind::Board:
+        return QAccessible::Table;
+    case NodeKind::Cell:
+        return QAccessible::Cell;
+    case NodeKind::Dialog:
+        return QAccessible::Dialog;
+    case NodeKind::DialogItem:
+        return isValid() ? DialogEntries(player_->scene())[static_cast<std::size_t>(index_)].role
+                         : QAccessible::NoRole;
+    }
+    return QAccessible::NoRole;
+}
+
+QAccessible::State StageNode::state() const {
+    QAccessible::State state;
+    if (!isValid()) {
+        state.invalid = true;
+        return state;
+    }
+    const Scene& scene = player_->scene();
+    switch (kind_) {
+    case NodeKind::TopBar:
+        state.focusable = true;
+        state.pressed = scene.ButtonState(TopBarEntry().id) == ButtonVisual::Down;
+        break;
+    case NodeKind::Score:
+    case NodeKind::Level:
+        state.readOnly = true;
+        break;
+    case NodeKind::Cell:
+        state.focusable = true;
+        state.selectable = true;
+        state.focused = !scene.Windows().AnyOpen() && scene.CursorCell() == index_;
+        state.selected = scene.Board().vars().Checked == index_;
+        break;
+    case NodeKind::Dialog:
+        state.modal = true;
+        break;
+    case NodeKind::DialogItem: {
+        const DialogEntry entry = DialogEntries(scene)[static_cast<std::size_t>(index_)];
+        if (entry.role == QAccessible::StaticText) {
+            state.readOnly = true;
+            break;
+        }
+        state.focusable = true;
+        state.focused = scene.Focus() == entry.button;
+        state.defaultButton = entry.button && entry.button == scene.Windows().Keys()->enter;
+        break;
+    }
+    case NodeKind::Board:
+        break;
+    }
+    return state;
+}
+
+void* StageNode::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::ActionInterface && !actionNames().isEmpty()) {
+        return static_cast<QAccessibleActionInterface*>(this);
+    }
+    return nullptr;
+}
+
+QStringList StageNode::actionNames() const {
+    if (kind_ == NodeKind::TopBar || kind_ == NodeKind::Cell) {
+        return {pressAction()};
+    }
+    if (kind_ == NodeKind::DialogItem && isValid() &&
+        DialogEntries(player_->scene())[static_cast<std::size_t>(index_)].button) {
+        return {pressAction()};
+    }
+    return {};
+}
+
+void StageNode::doAction(const QString& action) {
+    if (action != pressAction() || !isValid()) {
+        return;
+    }
+    if (kind_ == NodeKind::TopBar) {
+        const ButtonId id = TopBarEntry().id;
+        player_->RunInput([id](Scene& scene) { (void)scene.ActivateButton(id); });
+    } else if (kind_ == NodeKind::Cell) {
+        const int k = index_;
+        player_->RunInput([k](Scene& scene) {
+            scene.PlaceCursor(k);
+            scene.Key(SceneKey::Space);
+        });
+    } else if (kind_ == NodeKind::DialogItem) {
+        const auto button =
+            DialogEntries(player_->scene())[static_cast<std::size_t>(index_)].button;
+        if (button) {
+            player_->RunInput([id = *button](Scene& scene) { (void)scene.ActivateButton(id); });
+        }
+    }
+}
+
+const TopBarText& StageNode::TopBarEntry() const {
+    return kTopBar[static_cast<std::size_t>(std::clamp(index_, 0, 6))];
+}
+
+} // namespace hexhive
