@@ -1,6 +1,7 @@
 #include "screens/art/StagePainter.h"
 
 #include "screens/Geometry.h"
+#include "screens/art/BoardArt.h"
 #include "screens/art/SceneItems.h"
 
 #include <QPainter>
@@ -38,6 +39,11 @@ QTransform StagePainter::StageToTarget(const QRect& target) {
     const double dx = target.x() + (target.width() - kStageWidth * scale) / 2;
     const double dy = target.y() + (target.height() - kStageHeight * scale) / 2;
     return QTransform(scale, 0, 0, scale, dx, dy);
+}
+
+void StagePainter::PrefetchStage(const QRect& target, qreal devicePixelRatio) {
+    // The stage base reads nothing but constants, so another thread may draw it.
+    sprites_.Prefetch(art::StageBase(), StageScale(target), devicePixelRatio);
 }
 
 void StagePainter::Paint(QPainter& painter, const Scene& scene, const QRect& target,
