@@ -31,6 +31,8 @@ class SpriteCache {
     // frame draws it while it draws the rest; Sprite then takes it as it is.
     // Only for an item whose drawing reads nothing that another thread changes.
     void Prefetch(const DrawItem& item, double scale, double devicePixelRatio);
+    // Whether the item's sprite is still being drawn on a helper thread.
+    [[nodiscard]] bool Pending(const DrawItem& item) const { return pending_.contains(item.key); }
     // Lets go of large sprites that the stage no longer shows (a closed
     // window's panel), and of the least recently shown small ones beyond a
     // budget (old scores, say); they are rendered again should they come back.

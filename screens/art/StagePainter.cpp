@@ -68,6 +68,13 @@ void StagePainter::Draw(QPainter& painter, const Placed& placed, const QRect& ta
     const QRect clip =
         (painter.hasClipping() ? painter.clipBoundingRect() : QRectF(target)).toAlignedRect();
 
+    // Sprites not yet cached are drawn before any is laid down, those under way
+    // on a helper thread last, so that this thread works meanwhile.
+    for (std::size_t i = 0; i < placed.items.size(); ++i) {
+        if (placed.rects[i].intersects(clip) && !sprites_.Pending(placed.items[i])) {
+            (void)sprites_.Sprite(placed.items[i]);
+        }
+    }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (std::size_t i = 0; i < placed.items.size(); ++i) {
