@@ -72,7 +72,15 @@ std::optional<ButtonId> ButtonTracker::Release(std::span<const Button> buttons, 
 }
 
 ButtonVisual ButtonTracker::Visual(std::span<const Button> buttons, ButtonId id) const {
-    if (!pointer_ || ButtonAt(buttons, *pointer_) != id) {
+    return Looks(buttons).Of(id);
+}
+
+ButtonLooks ButtonTracker::Looks(std::span<const Button> buttons) const {
+    return {pointer_ ? ButtonAt(buttons, *pointer_) : std::nullopt, pressed_};
+}
+
+ButtonVisual ButtonLooks::Of(ButtonId id) const {
+    if (underPointer_ != id) {
         return ButtonVisual::Up;
     }
     if (pressed_ == id) {

@@ -64,6 +64,18 @@ struct Button {
 // An option line of the options window: its hit rectangle around the line's origin.
 [[nodiscard]] Button OptionLineButton(ButtonId id, Point origin);
 
+// The look of every button at one moment, from a single hit test of the pointer.
+class ButtonLooks {
+  public:
+    ButtonLooks(std::optional<ButtonId> underPointer, std::optional<ButtonId> pressed)
+        : underPointer_(underPointer), pressed_(pressed) {}
+    [[nodiscard]] ButtonVisual Of(ButtonId id) const;
+
+  private:
+    std::optional<ButtonId> underPointer_;
+    std::optional<ButtonId> pressed_;
+};
+
 // Tracks which button holds the press and where the pointer is. Buttons are passed in
 // topmost first; a point over several belongs to the first.
 class ButtonTracker {
@@ -78,6 +90,7 @@ class ButtonTracker {
     void CancelPress() { pressed_.reset(); }
 
     [[nodiscard]] ButtonVisual Visual(std::span<const Button> buttons, ButtonId id) const;
+    [[nodiscard]] ButtonLooks Looks(std::span<const Button> buttons) const;
 
   private:
     std::optional<ButtonId> pressed_;

@@ -113,6 +113,8 @@ class Scene final : private BoardServices, private WindowServices {
     // The buttons that take presses now, topmost first.
     [[nodiscard]] std::vector<Button> ActiveButtons() const;
     [[nodiscard]] ButtonVisual ButtonState(ButtonId id) const;
+    // Every button's state at once, for drawing a whole frame.
+    [[nodiscard]] ButtonLooks ButtonStates() const;
     [[nodiscard]] bool initialized() const { return initialized_; }
 
   private:

@@ -15,7 +15,11 @@ std::vector<Button> Scene::ActiveButtons() const {
 }
 
 ButtonVisual Scene::ButtonState(ButtonId id) const {
-    return tracker_.Visual(ActiveButtons(), id);
+    return ButtonStates().Of(id);
+}
+
+ButtonLooks Scene::ButtonStates() const {
+    return tracker_.Looks(ActiveButtons());
 }
 
 void Scene::MousePress(Point stage) {

@@ -12,7 +12,16 @@
 # are installed if missing). The game is bench/perf_game, which is hexhive
 # with a helper that selects a ball or closes the help window half a second in;
 # the start-up figure runs the real hexhive.
+#
+# Both games run inside a session message bus, as on any desktop. Without one,
+# Qt's accessibility bridge has the bus library start a bus daemon of its own
+# before the window maps (80-100 ms here), which no player pays; NO_BUS=1
+# measures that case.
 set -eu
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ -z "${NO_BUS:-}" ] &&
+   command -v dbus-run-session >/dev/null; then
+  exec dbus-run-session -- "$0" "$@"
+fi
 build=$(readlink -f "${1:-build-bench}")
 runs=${RUNS:-5}
 seconds=${MEASURE_SECONDS:-20}
@@ -95,7 +104,8 @@ startup() { # app command...
   record "$app" spread "$(echo "$line" | awk '{print $4}')"
 }
 
-echo "== $runs interleaved runs, $seconds s each; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+bus="no session bus"; [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && bus="a session bus"
+echo "== $runs interleaved runs, $seconds s each, with $bus; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for run in $(seq "$runs"); do
   for app in hexhive gtkballs; do measure $app bounce; done
   for app in gtkballs hexhive; do measure $app idle; done

@@ -148,8 +148,10 @@ DrawItem DisplayField(const std::string& id, const std::string& text, const QRec
     item.id = id;
     item.key = id + " " + text;
     item.bounds = box;
-    item.paint = [box, font, align, shown = FromEightBit(text)](QPainter& painter) {
-        DrawField(painter, box, shown, font, colour::kDisplayBlue, align | Qt::AlignTop);
+    // Converted only when the sprite is drawn: the item itself is made every frame.
+    item.paint = [box, font, align, text](QPainter& painter) {
+        DrawField(painter, box, FromEightBit(text), font, colour::kDisplayBlue,
+                  align | Qt::AlignTop);
     };
     return item;
 }

@@ -95,7 +95,7 @@ void AddBoard(const HexBoard& board, bool marked, DrawList& items) {
 
 // The window's own sprites first (with the focus mark on a stop of its own), then
 // its hexagonal buttons (not the option lines) and the focus mark on one of them.
-void AddWindow(const Scene& scene, DrawList& items) {
+void AddWindow(const Scene& scene, const ButtonLooks& looks, DrawList& items) {
     const WindowLayer& layer = scene.Windows();
     if (!layer.AnyOpen()) {
         return;
@@ -109,7 +109,7 @@ void AddWindow(const Scene& scene, DrawList& items) {
         layer.Current());
     for (const Button& button : layer.Buttons()) {
         if (std::holds_alternative<FlatHexagon>(button.area)) {
-            items.push_back(WindowButtonItem(button, scene.ButtonState(button.id)));
+            items.push_back(WindowButtonItem(button, looks.Of(button.id)));
         }
     }
     const FocusStop focus = scene.Focus();
@@ -124,12 +124,10 @@ void AddWindow(const Scene& scene, DrawList& items) {
     }
 }
 
-void AddRoot(const Scene& scene, DrawList& items) {
+void AddRoot(const Scene& scene, const ButtonLooks& looks, DrawList& items) {
     items.push_back(ScoreDisplay(scene.Root().stScore));
     items.push_back(ScoreLabel());
-    const auto button = [&](ButtonId id) {
-        items.push_back(TopBarButtonItem(id, scene.ButtonState(id)));
-    };
+    const auto button = [&](ButtonId id) { items.push_back(TopBarButtonItem(id, looks.Of(id))); };
     // The root's depths: Exit, Help!, Scores, Hide, Size and its icon, Options, New.
     button(ButtonId::Exit);
     button(ButtonId::Help);
@@ -152,8 +150,10 @@ DrawList SceneItems(const Scene& scene) {
     if (scene.KeyboardInUse()) {
         items.push_back(CursorItem(scene.CursorCell()));
     }
-    AddWindow(scene, items);
-    AddRoot(scene, items);
+    // The pointer is tested against the buttons once for the whole frame.
+    const ButtonLooks looks = scene.ButtonStates();
+    AddWindow(scene, looks, items);
+    AddRoot(scene, looks, items);
     return items;
 }
 

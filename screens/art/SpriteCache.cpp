@@ -1,6 +1,7 @@
 #include "screens/art/SpriteCache.h"
 
 #include <QPainter>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +16,39 @@ constexpr std::size_t kMaxSprites = 600;
 // Sprites from this size up are dropped once unused; small ones are cheap to keep.
 constexpr qint64 kLargeSpriteBytes = 256 * 1024;
 
+QSize PixelSize(const DrawItem& item, double pixels) {
+    return {std::max(1, static_cast<int>(std::ceil(item.bounds.width() * pixels)) + 1),
+            std::max(1, static_cast<int>(std::ceil(item.bounds.height() * pixels)) + 1)};
+}
+
+QColor Background(const DrawItem& item) {
+    return item.background.isValid() ? item.background : QColor(Qt::transparent);
+}
+
+void PaintSprite(QPaintDevice& device, const DrawItem& item, double pixels) {
+    QPainter painter(&device);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(pixels, pixels);
+    painter.translate(-item.bounds.topLeft());
+    item.paint(painter);
+}
+
 } // namespace
+
+SpriteCache::~SpriteCache() {
+    for (auto& [key, image] : pending_) {
+        image.wait();
+    }
+}
 
 void SpriteCache::Use(double scale, double devicePixelRatio) {
     if (scale != scale_ || devicePixelRatio != ratio_ || sprites_.size() > kMaxSprites) {
+        for (auto& [key, image] : pending_) {
+            image.wait();
+        }
+        pending_.clear();
         sprites_.clear();
         bytes_ = 0;
         scale_ = scale;
@@ -30,7 +60,13 @@ const QPixmap& SpriteCache::Sprite(const DrawItem& item) {
     auto found = sprites_.find(item.key);
     if (found == sprites_.end()) {
         Entry entry;
-        entry.pixmap = Render(item);
+        if (auto pending = pending_.find(item.key); pending != pending_.end()) {
+            entry.pixmap = QPixmap::fromImage(pending->second.get(), Qt::NoFormatConversion);
+            entry.pixmap.setDevicePixelRatio(ratio_);
+            pending_.erase(pending);
+        } else {
+            entry.pixmap = Render(item);
+        }
         entry.bytes =
             qint64{entry.pixmap.width()} * entry.pixmap.height() * entry.pixmap.depth() / 8;
         bytes_ += entry.bytes;
@@ -74,22 +110,37 @@ void SpriteCache::DropLargeUnused(const DrawList& shown) {
     ++paints_;
 }
 
+void SpriteCache::Prefetch(const DrawItem& item, double scale, double devicePixelRatio) {
+    Use(scale, devicePixelRatio);
+    if (sprites_.contains(item.key) || pending_.contains(item.key)) {
+        return;
+    }
+    // The format a pixmap filled so takes on this screen, so that the pixels
+    // are those Render would give.
+    QPixmap probe(1, 1);
+    probe.fill(Background(item));
+    const QImage::Format format = probe.toImage().format();
+    auto image = std::make_shared<std::promise<QImage>>();
+    pending_.emplace(item.key, image->get_future());
+    QThreadPool::globalInstance()->start([item, pixels = scale_ * ratio_, format, image] {
+        image->set_value(RenderImage(item, pixels, format));
+    });
+}
+
+QImage SpriteCache::RenderImage(const DrawItem& item, double pixels, QImage::Format format) {
+    const QSize size = PixelSize(item, pixels);
+    QImage image(size, format);
+    image.fill(Background(item));
+    PaintSprite(image, item, pixels);
+    return image;
+}
+
 QPixmap SpriteCache::Render(const DrawItem& item) const {
     const double pixels = scale_ * ratio_;
-    const int width = std::max(1, static_cast<int>(std::ceil(item.bounds.width() * pixels)) + 1);
-    const int height = std::max(1, static_cast<int>(std::ceil(item.bounds.height() * pixels)) + 1);
-    QPixmap pixmap(width, height);
+    QPixmap pixmap(PixelSize(item, pixels));
     // An opaque sprite copies without blending.
-    pixmap.fill(item.background.isValid() ? item.background : QColor(Qt::transparent));
-    {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.scale(pixels, pixels);
-        painter.translate(-item.bounds.topLeft());
-        item.paint(painter);
-    }
+    pixmap.fill(Background(item));
+    PaintSprite(pixmap, item, pixels);
     pixmap.setDevicePixelRatio(ratio_);
     return pixmap;
 }

@@ -1,6 +1,7 @@
 #include "screens/art/StagePainter.h"
 
 #include "screens/Geometry.h"
+#include "screens/art/BoardArt.h"
 #include "screens/art/SceneItems.h"
 
 #include <QPainter>
@@ -40,6 +41,11 @@ QTransform StagePainter::StageToTarget(const QRect& target) {
     return QTransform(scale, 0, 0, scale, dx, dy);
 }
 
+void StagePainter::PrefetchStage(const QRect& target, qreal devicePixelRatio) {
+    // The stage base reads nothing but constants, so another thread may draw it.
+    sprites_.Prefetch(art::StageBase(), StageScale(target), devicePixelRatio);
+}
+
 void StagePainter::Paint(QPainter& painter, const Scene& scene, const QRect& target,
                          qreal devicePixelRatio) {
     Placed placed = Place(art::SceneItems(scene), target);
@@ -62,6 +68,13 @@ void StagePainter::Draw(QPainter& painter, const Placed& placed, const QRect& ta
     const QRect clip =
         (painter.hasClipping() ? painter.clipBoundingRect() : QRectF(target)).toAlignedRect();
 
+    // Sprites not yet cached are drawn before any is laid down, those under way
+    // on a helper thread last, so that this thread works meanwhile.
+    for (std::size_t i = 0; i < placed.items.size(); ++i) {
+        if (placed.rects[i].intersects(clip) && !sprites_.Pending(placed.items[i])) {
+            (void)sprites_.Sprite(placed.items[i]);
+        }
+    }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (std::size_t i = 0; i < placed.items.size(); ++i) {

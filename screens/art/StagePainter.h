@@ -30,6 +30,9 @@ class StagePainter {
     // Draws the scene as the last ChangedRegion saw it, without walking the
     // scene again, and takes that as painted.
     void PaintLatest(QPainter& painter, const QRect& target, qreal devicePixelRatio);
+    // Starts drawing the stage's still parts for this target on a helper thread,
+    // before the first frame needs them.
+    void PrefetchStage(const QRect& target, qreal devicePixelRatio);
     // Stage coordinates to target pixels; its inverse maps a mouse point back.
     [[nodiscard]] static QTransform StageToTarget(const QRect& target);
 

@@ -53,5 +53,46 @@ TEST(SpriteCache, StaysWithinItsBudgetDroppingWhatWasShownLongestAgo) {
     EXPECT_EQ(cache.size(), held) << "the ball and the newest score were kept";
 }
 
+// Drawn with antialiased edges and text, where a different format or rounding
+// would show.
+DrawItem Disc(const std::string& key, QColor background) {
+    DrawItem item = Square(key, 90);
+    item.background = background;
+    item.paint = [](QPainter& painter) {
+        painter.setBrush(QColor(0x33, 0x66, 0xFF, 200));
+        painter.drawEllipse(QRectF(3.3, 4.1, 70.2, 61.7));
+        painter.drawText(QPointF(10.5, 50.25), QStringLiteral("Score"));
+    };
+    return item;
+}
+
+TEST(SpriteCache, APrefetchedSpriteHasTheSamePixelsAsOneDrawnInPlace) {
+    for (const QColor& background : {QColor(0xCC, 0xCC, 0xCC), QColor()}) {
+        for (const double ratio : {1.0, 2.0}) {
+            SpriteCache drawn;
+            drawn.Use(1.37, ratio);
+            const QPixmap expected = drawn.Sprite(Disc("disc", background));
+
+            SpriteCache prefetched;
+            prefetched.Prefetch(Disc("disc", background), 1.37, ratio);
+            prefetched.Use(1.37, ratio);
+            const QPixmap actual = prefetched.Sprite(Disc("disc", background));
+
+            SCOPED_TRACE(background.isValid() ? "opaque" : "transparent");
+            EXPECT_EQ(actual.devicePixelRatio(), expected.devicePixelRatio());
+            EXPECT_EQ(actual.toImage(), expected.toImage()) << "ratio " << ratio;
+            EXPECT_EQ(prefetched.size(), 1u);
+        }
+    }
+}
+
+TEST(SpriteCache, APrefetchForAnotherScaleIsSetAside) {
+    SpriteCache cache;
+    cache.Prefetch(Square("stage", 300), 2, 1);
+    cache.Use(1, 1); // the window came out another size
+    EXPECT_EQ(cache.Sprite(Square("stage", 300)).width(), 301);
+    EXPECT_EQ(cache.size(), 1u);
+}
+
 } // namespace
 } // namespace hexhive::test
