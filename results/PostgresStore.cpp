@@ -109,53 +109,22 @@ class PostgresStore::Connection {
     PGconn* db_;
 };
 
-// A borrowed connection; one that broke is dropped instead of returned, so the
-// next request connects afresh after the database restarts.
-class PostgresStore::Lease {
-  public:
-    Lease(PostgresStore& store, std::unique_ptr<Connection> connection)
-        : store_(store), connection_(std::move(connection)) {}
-    ~Lease() {
-        if (connection_ && !connection_->Broken()) {
-            const std::lock_guard lock(store_.poolLock_);
-            store_.idle_.push_back(std::move(connection_));
-        }
-    }
-    Lease(Lease&& other) noexcept
-        : store_(other.store_), connection_(std::move(other.connection_)) {}
-    Lease& operator=(Lease&&) = delete;
-    Connection* operator->() const { return connection_.get(); }
-
-  private:
-    PostgresStore& store_;
-    std::unique_ptr<Connection> connection_;
-};
-
-PostgresStore::PostgresStore(std::string conninfo) : conninfo_(std::move(conninfo)) {
+PostgresStore::PostgresStore(std::string conninfo)
+    : conninfo_(std::move(conninfo)), pool_([this] {
+          auto connection = std::make_unique<Connection>(conninfo_);
+          connection->Prepare();
+          return connection;
+      }) {
     auto first = std::make_unique<Connection>(conninfo_);
     first->Script(kSchema);
     first->Prepare();
-    idle_.push_back(std::move(first));
+    pool_.Keep(std::move(first));
 }
 
 PostgresStore::~PostgresStore() = default;
 
-PostgresStore::Lease PostgresStore::Borrow() {
-    {
-        const std::lock_guard lock(poolLock_);
-        if (!idle_.empty()) {
-            std::unique_ptr<Connection> connection = std::move(idle_.back());
-            idle_.pop_back();
-            return Lease(*this, std::move(connection));
-        }
-    }
-    auto connection = std::make_unique<Connection>(conninfo_);
-    connection->Prepare();
-    return Lease(*this, std::move(connection));
-}
-
 Placement PostgresStore::Record(const Submission& submission, std::int64_t arrivedMs) {
-    Lease connection = Borrow();
+    auto connection = pool_.Borrow();
     const std::string level = std::to_string(submission.level);
     const std::string score = std::to_string(submission.score);
     Placement placement;
@@ -183,7 +152,7 @@ Placement PostgresStore::Record(const Submission& submission, std::int64_t arriv
 }
 
 std::vector<StoredResult> PostgresStore::Best(int level, std::int64_t offset, int limit) {
-    Lease connection = Borrow();
+    auto connection = pool_.Borrow();
     const ResultPtr rows = connection->Run<3>(
         "best", {std::to_string(level), std::to_string(offset), std::to_string(limit)});
     std::vector<StoredResult> results;
@@ -195,7 +164,7 @@ std::vector<StoredResult> PostgresStore::Best(int level, std::int64_t offset, in
 }
 
 std::int64_t PostgresStore::Count(int level) {
-    Lease connection = Borrow();
+    auto connection = pool_.Borrow();
     const ResultPtr rows = connection->Run<1>("count", {std::to_string(level)});
     return Int(rows.get(), 0, 0);
 }

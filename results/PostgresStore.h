@@ -3,10 +3,10 @@
 // any number of server processes can share it. Each request thread borrows a
 // connection of its own, with the queries prepared on it once.
 
+#include "results/ConnectionPool.h"
 #include "results/Store.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,12 +28,8 @@ class PostgresStore final : public Store {
     class Connection;
 
   private:
-    class Lease;
-    [[nodiscard]] Lease Borrow();
-
     std::string conninfo_;
-    std::mutex poolLock_;
-    std::vector<std::unique_ptr<Connection>> idle_;
+    ConnectionPool<Connection> pool_;
 };
 
 } // namespace hexhive::results

@@ -147,47 +147,15 @@ class SqliteStore::Connection {
     sqlite3* db_ = nullptr;
 };
 
-// A borrowed connection, given back to the pool when the request is done.
-class SqliteStore::Lease {
-  public:
-    Lease(SqliteStore& store, std::unique_ptr<Connection> connection)
-        : store_(store), connection_(std::move(connection)) {}
-    ~Lease() {
-        if (connection_) {
-            const std::lock_guard lock(store_.poolLock_);
-            store_.idle_.push_back(std::move(connection_));
-        }
-    }
-    Lease(Lease&& other) noexcept
-        : store_(other.store_), connection_(std::move(other.connection_)) {}
-    Lease& operator=(Lease&&) = delete;
-    Connection* operator->() const { return connection_.get(); }
-
-  private:
-    SqliteStore& store_;
-    std::unique_ptr<Connection> connection_;
-};
-
-SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {
-    idle_.push_back(std::make_unique<Connection>(file_)); // creates the table, or says why not
+SqliteStore::SqliteStore(std::filesystem::path file)
+    : file_(std::move(file)), pool_([this] { return std::make_unique<Connection>(file_); }) {
+    pool_.Keep(std::make_unique<Connection>(file_)); // creates the table, or says why not
 }
 
 SqliteStore::~SqliteStore() = default;
 
-SqliteStore::Lease SqliteStore::Borrow() {
-    {
-        const std::lock_guard lock(poolLock_);
-        if (!idle_.empty()) {
-            std::unique_ptr<Connection> connection = std::move(idle_.back());
-            idle_.pop_back();
-            return Lease(*this, std::move(connection));
-        }
-    }
-    return Lease(*this, std::make_unique<Connection>(file_));
-}
-
 Placement SqliteStore::Record(const Submission& submission, std::int64_t arrivedMs) {
-    Lease connection = Borrow();
+    auto connection = pool_.Borrow();
     Placement placement;
     placement.result = {0, submission.level, submission.score, submission.name, arrivedMs};
     {
@@ -227,7 +195,7 @@ Placement SqliteStore::Record(const Submission& submission, std::int64_t arrived
 }
 
 std::vector<StoredResult> SqliteStore::Best(int level, std::int64_t offset, int limit) {
-    Lease connection = Borrow();
+    auto connection = pool_.Borrow();
     Use best(*connection->best);
     best->Bind(1, level).Bind(2, offset).Bind(3, limit);
     std::vector<StoredResult> results;
@@ -238,7 +206,7 @@ std::vector<StoredResult> SqliteStore::Best(int level, std::int64_t offset, int 
 }
 
 std::int64_t SqliteStore::Count(int level) {
-    Lease connection = Borrow();
+    auto connection = pool_.Borrow();
     Use count(*connection->count);
     count->Bind(1, level);
     count->Step();

@@ -2,6 +2,7 @@
 // Results in one SQLite file. Write-ahead logging lets readers go on while a
 // result is written; each request thread borrows a connection of its own.
 
+#include "results/ConnectionPool.h"
 #include "results/Store.h"
 
 #include <filesystem>
@@ -26,12 +27,8 @@ class SqliteStore final : public Store {
     class Connection;
 
   private:
-    class Lease;
-    [[nodiscard]] Lease Borrow();
-
     std::filesystem::path file_;
-    std::mutex poolLock_;
-    std::vector<std::unique_ptr<Connection>> idle_;
+    ConnectionPool<Connection> pool_;
     // Writers of this process take turns here instead of spinning on SQLite's lock;
     // the busy timeout still covers other processes on the same file.
     std::mutex writeLock_;
