@@ -1,27 +1,35 @@
 // The least a Qt program pays for an animation like a bouncing ball: a bare
-// frameless widget of the game's large size that repaints one ball-sized
-// rectangle 25 times a second. make perf measures it beside the game.
+// frameless widget of the game's large size that changes one ball-sized
+// rectangle 25 times a second. Modes:
+//   (none)    repaints the rectangle through Qt's backing store
+//   --copy    copies it from a picture kept on the X server, as the game does
+//             for a bounce it has shown before
+//   --timer   only wakes, changing nothing
+// For comparison with the game's own figures.
 
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstring>
+#include <xcb/xcb.h>
 
 namespace {
 
+enum class Mode { Repaint, Copy, Timer };
+
 class Floor final : public QWidget {
   public:
-    Floor() {
+    explicit Floor(Mode mode) : mode_(mode) {
         setWindowFlag(Qt::FramelessWindowHint);
         setAttribute(Qt::WA_OpaquePaintEvent);
         resize(1126, 975);
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(40);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            ++frame_;
-            update(377, 360, 77, 80);
-        });
+        connect(&timer_, &QTimer::timeout, this, [this] { Step(); });
         timer_.start();
     }
 
@@ -32,15 +40,52 @@ class Floor final : public QWidget {
     }
 
   private:
+    void Step() {
+        ++frame_;
+        if (mode_ == Mode::Repaint) {
+            update(377, 360, 77, 80);
+        } else if (mode_ == Mode::Copy) {
+            CopyFromServer();
+        }
+    }
+
+    void CopyFromServer() {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11->connection();
+        const auto window = static_cast<xcb_window_t>(winId());
+        if (pictures_[0] == 0) {
+            gc_ = xcb_generate_id(c);
+            const std::uint32_t noExposures = 0;
+            xcb_create_gc(c, gc_, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+            for (xcb_pixmap_t& picture : pictures_) {
+                picture = xcb_generate_id(c);
+                xcb_create_pixmap(c, 24, picture, window, 77, 80);
+            }
+        }
+        xcb_copy_area(c, pictures_[frame_ % 2], window, gc_, 0, 0, 377, 360, 77, 80);
+        xcb_flush(c);
+    }
+
+    Mode mode_;
     QTimer timer_;
     int frame_ = 0;
+    xcb_gcontext_t gc_ = 0;
+    xcb_pixmap_t pictures_[2] = {0, 0};
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    Floor floor;
+    Mode mode = Mode::Repaint;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--copy") == 0) {
+            mode = Mode::Copy;
+        } else if (std::strcmp(argv[i], "--timer") == 0) {
+            mode = Mode::Timer;
+        }
+    }
+    Floor floor(mode);
     floor.show();
     return QApplication::exec();
 }
