@@ -171,12 +171,15 @@ void MoviePlayer::CancelPress() {
 }
 
 void MoviePlayer::FrameStep() {
+    // While one ball bounces and nothing else moves, the frames change that ball
+    // alone, and the rest of the stage is not walked again.
+    const std::optional<int> loneBall = shownAsSeen_ ? scene_.LoneBounce() : std::nullopt;
     scheduler_.RunDueFrames(clock_.elapsed());
     if (scheduler_.Asleep()) {
         // Nothing moves until the player acts: no wake-ups at all meanwhile.
         frameClock_.stop();
     }
-    SceneChanged();
+    SceneChanged(loneBall);
 }
 
 void MoviePlayer::WakeFrameClock() {
@@ -186,11 +189,13 @@ void MoviePlayer::WakeFrameClock() {
     }
 }
 
-void MoviePlayer::SceneChanged() {
+void MoviePlayer::SceneChanged(std::optional<int> loneBall) {
     SyncNameField();
     announcer_->Update();
-    const QRegion changed = painter_.ChangedRegion(scene_, rect());
-    if (!changed.isEmpty() && !PresentDirectly(changed)) {
+    const QRegion changed = loneBall ? painter_.ChangedBall(scene_, *loneBall, rect())
+                                     : painter_.ChangedRegion(scene_, rect());
+    shownAsSeen_ = changed.isEmpty() || PresentDirectly(changed);
+    if (!shownAsSeen_) {
         update(changed);
     }
     if (scheduler_.Asleep() && !behindQt_.isEmpty()) {
@@ -221,14 +226,19 @@ bool MoviePlayer::PresentDirectly(const QRegion& changed) {
     if (qint64{box.width()} * box.height() > kDirectMaxPixels || !presenter_->Fits(box.size())) {
         return false;
     }
-    QImage& canvas = presenter_->Canvas(box.size());
-    {
-        QPainter painter(&canvas);
-        painter.translate(-box.topLeft());
-        painter.setClipRect(box);
-        painter_.PaintLatest(painter, rect(), devicePixelRatioF());
+    const art::BoxLook look = painter_.LatestLook(box, rect());
+    if (presenter_->ShowKept(look, box.topLeft())) {
+        painter_.TakeLatestAsShown(rect());
+    } else {
+        QImage& canvas = presenter_->Canvas(box.size());
+        {
+            QPainter painter(&canvas);
+            painter.translate(-box.topLeft());
+            painter.setClipRect(box);
+            painter_.PaintLatest(painter, rect(), devicePixelRatioF());
+        }
+        presenter_->Put(box.topLeft(), look);
     }
-    presenter_->Put(box.topLeft());
     behindQt_ += box;
     return true;
 }
@@ -257,6 +267,7 @@ void MoviePlayer::paintEvent(QPaintEvent* event) {
         painter.setClipRegion(event->region().intersected(QRegion(transparentOutside_)));
     }
     painter_.Paint(painter, scene_, rect(), devicePixelRatioF());
+    shownAsSeen_ = true;
 }
 
 void MoviePlayer::mousePressEvent(QMouseEvent* event) {
@@ -342,7 +353,9 @@ void MoviePlayer::resizeEvent(QResizeEvent*) {
 void MoviePlayer::SyncScoreLine() {
     const std::optional<Rect> line = scene_.ScoreLineRect();
     if (!line) {
-        scoreLine_->hide();
+        if (!scoreLine_->isHidden()) {
+            scoreLine_->hide();
+        }
         return;
     }
     const QTransform toWidget = StagePainter::StageToTarget(rect());
@@ -366,7 +379,10 @@ void MoviePlayer::SyncNameField() {
     SyncScoreLine();
     const std::optional<Rect> field = scene_.NameFieldRect();
     if (!field) {
-        nameField_->hide();
+        // Checked first: this runs every frame, and hiding is not free even when hidden.
+        if (!nameField_->isHidden()) {
+            nameField_->hide();
+        }
         return;
     }
     const QTransform toWidget = StagePainter::StageToTarget(rect());

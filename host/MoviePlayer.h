@@ -83,8 +83,9 @@ class MoviePlayer final : public QWidget {
     void WakeFrameClock();
     [[nodiscard]] Point ToStage(const QPointF& widgetPoint) const;
     // After anything that may have changed the scene: repaint what changed and
-    // keep the name field's line edit in step.
-    void SceneChanged();
+    // keep the name field's line edit in step. `loneBall` when the frames just
+    // run could change nothing but that ball's look.
+    void SceneChanged(std::optional<int> loneBall = std::nullopt);
     // Puts the changed part straight onto the window; false where that cannot be
     // done, and Qt repaints it instead.
     bool PresentDirectly(const QRegion& changed);
@@ -113,6 +114,9 @@ class MoviePlayer final : public QWidget {
     // Put on the window past Qt: Qt's copy of these pixels is old until repainted.
     QRegion behindQt_;
     bool watchingWindow_ = false;
+    // Whether the window shows the scene as the painter last looked at it, so
+    // that the next frame need only be compared with that.
+    bool shownAsSeen_ = false;
     PlayerMenu* menu_ = nullptr;
     std::unique_ptr<StageAnnouncer> announcer_;
 };

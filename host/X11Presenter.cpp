@@ -63,7 +63,11 @@ X11Presenter::X11Presenter(QWidget& widget, void* connection, std::uint32_t wind
       maxRequestBytes_(std::size_t{xcb_get_maximum_request_length(Connection(connection))} * 4) {}
 
 X11Presenter::~X11Presenter() {
-    xcb_free_gc(Connection(connection_), gc_);
+    xcb_connection_t* c = Connection(connection_);
+    for (const KeptPictures::Picture pixmap : kept_.Clear()) {
+        xcb_free_pixmap(c, pixmap);
+    }
+    xcb_free_gc(c, gc_);
 }
 
 bool X11Presenter::Fits(const QSize& size) const {
@@ -85,15 +89,46 @@ QImage& X11Presenter::Canvas(const QSize& size) {
     return canvas_;
 }
 
-void X11Presenter::Put(const QPoint& at) {
+void X11Presenter::Put(const QPoint& at, const art::BoxLook& look) {
     const QPoint inWindow = widget_.mapTo(widget_.window(), at);
     xcb_connection_t* c = Connection(connection_);
-    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
-                  static_cast<std::uint16_t>(canvas_.width()),
-                  static_cast<std::uint16_t>(canvas_.height()),
-                  static_cast<std::int16_t>(inWindow.x()), static_cast<std::int16_t>(inWindow.y()),
-                  0, 24, static_cast<std::uint32_t>(canvas_.sizeInBytes()), canvas_.constBits());
+    const auto width = static_cast<std::uint16_t>(canvas_.width());
+    const auto height = static_cast<std::uint16_t>(canvas_.height());
+    const auto x = static_cast<std::int16_t>(inWindow.x());
+    const auto y = static_cast<std::int16_t>(inWindow.y());
+    const auto bytes = static_cast<std::uint32_t>(canvas_.sizeInBytes());
+    if (!kept_.Recurs(look)) {
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, width, height, x, y, 0, 24, bytes,
+                      canvas_.constBits());
+        xcb_flush(c);
+        return;
+    }
+    // Seen before: the pixels go to a picture of their own on the server once,
+    // and the window takes them from there.
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, 24, pixmap, window_, width, height);
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, width, height, 0, 0, 0, 24, bytes,
+                  canvas_.constBits());
+    xcb_copy_area(c, pixmap, window_, gc_, 0, 0, x, y, width, height);
+    for (const KeptPictures::Picture dropped : kept_.Keep(look, pixmap)) {
+        xcb_free_pixmap(c, dropped);
+    }
     xcb_flush(c);
+}
+
+bool X11Presenter::ShowKept(const art::BoxLook& look, const QPoint& at) {
+    const std::optional<KeptPictures::Picture> pixmap = kept_.Find(look);
+    if (!pixmap) {
+        return false;
+    }
+    const QPoint inWindow = widget_.mapTo(widget_.window(), at);
+    xcb_connection_t* c = Connection(connection_);
+    xcb_copy_area(c, *pixmap, window_, gc_, 0, 0, static_cast<std::int16_t>(inWindow.x()),
+                  static_cast<std::int16_t>(inWindow.y()),
+                  static_cast<std::uint16_t>(look.box.width()),
+                  static_cast<std::uint16_t>(look.box.height()));
+    xcb_flush(c);
+    return true;
 }
 
 } // namespace hexhive

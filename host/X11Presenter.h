@@ -3,8 +3,11 @@
 // connection Qt already holds. A bouncing ball changes a few thousand pixels 25
 // times a second; Qt's own repaint path (backing store, shared-memory upload and
 // a round trip to the server each frame) costs several times the drawing itself.
-// Elsewhere (Wayland, offscreen, deep or scaled windows) it declines, and the
-// caller repaints through Qt.
+// Pictures of boxes that recur (the frames of a bounce) are kept on the server
+// and copied from there. Elsewhere (Wayland, offscreen, deep or scaled windows) it declines, and
+// the caller repaints through Qt.
+
+#include "host/KeptPictures.h"
 
 #include <QImage>
 #include <QRect>
@@ -33,9 +36,14 @@ class X11Presenter {
     // An image of the given size to draw into, then passed to Put; reused from
     // frame to frame.
     [[nodiscard]] QImage& Canvas(const QSize& size);
-    // Puts the canvas onto the window with its top-left corner at widget point
-    // `at`, and sends it to the server at once.
-    void Put(const QPoint& at);
+    // Puts the canvas, drawn with this look, onto the window with its top-left
+    // corner at widget point `at`, and sends it to the server at once.
+    void Put(const QPoint& at, const art::BoxLook& look);
+    // Shows the picture kept for this look at widget point `at`, if there is one.
+    [[nodiscard]] bool ShowKept(const art::BoxLook& look, const QPoint& at);
+
+    // What the kept pictures may take on the server together.
+    static constexpr std::int64_t kKeptBytes = 2 * 1024 * 1024;
 
   private:
     X11Presenter(QWidget& widget, void* connection, std::uint32_t window, std::uint32_t gc);
@@ -47,6 +55,7 @@ class X11Presenter {
     std::size_t maxRequestBytes_;
     std::vector<std::uint32_t> pixels_;
     QImage canvas_;
+    KeptPictures kept_{kKeptBytes};
 };
 
 } // namespace hexhive

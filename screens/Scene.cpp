@@ -48,22 +48,43 @@ void Scene::FrameStep() {
     board_.EnterFrame();
 }
 
-bool Scene::AtRest() const {
+bool Scene::BoardWaits() const {
     const BoardVars& vars = board_.vars();
     const CarrierState& carrier = board_.carrier();
-    if (!initialized_ || windows_.IsOpen<HelpWindow>() || vars.Moving || vars.AddNew ||
-        carrier.Tazel || carrier.MBall) {
+    if (!initialized_ || vars.Moving || vars.AddNew || carrier.Tazel || carrier.MBall) {
         return false;
     }
     int balls = 0;
     for (const Cell& cell : board_.cells()) {
-        if (cell.Ball && cell.Ball->playing) {
-            return false;
-        }
         balls += cell.isBall ? 1 : 0;
     }
     const bool checkWouldAct = balls == 0 || balls == NumCells;
     return !checkWouldAct || GameOver();
+}
+
+std::pair<int, int> Scene::PlayingBalls() const {
+    int playing = 0;
+    int last = -1;
+    for (int k = 0; k < NumCells; ++k) {
+        const Cell& cell = board_.cell(k);
+        if (cell.Ball && cell.Ball->playing) {
+            ++playing;
+            last = k;
+        }
+    }
+    return {playing, last};
+}
+
+bool Scene::AtRest() const {
+    return !windows_.IsOpen<HelpWindow>() && BoardWaits() && PlayingBalls().first == 0;
+}
+
+std::optional<int> Scene::LoneBounce() const {
+    if (windows_.AnyOpen() || !BoardWaits()) {
+        return std::nullopt;
+    }
+    const auto [playing, cell] = PlayingBalls();
+    return playing == 1 ? std::optional<int>(cell) : std::nullopt;
 }
 
 std::int64_t Scene::NowMs() {

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace hexhive {
@@ -45,6 +46,10 @@ class Scene final : private BoardServices, private WindowServices {
     // and the once-a-second board check would find the board neither empty nor full
     // (or is held back by the score save window). A frame clock may then sleep.
     [[nodiscard]] bool AtRest() const;
+    // The cell of the one ball whose timeline plays, when nothing else on the
+    // stage changes with time and no window is open (a selected ball bouncing
+    // while the player thinks): frames then change that ball's look alone.
+    [[nodiscard]] std::optional<int> LoneBounce() const;
 
     // The player's mouse, in stage coordinates (690 x 600).
     void MousePress(Point stage);
@@ -118,6 +123,12 @@ class Scene final : private BoardServices, private WindowServices {
     [[nodiscard]] bool initialized() const { return initialized_; }
 
   private:
+    // The board waits for the player: no move or supply is pending and the
+    // board check would not act; only balls' own timelines may play.
+    [[nodiscard]] bool BoardWaits() const;
+    // How many of the board's balls have a timeline playing, and the last of them.
+    [[nodiscard]] std::pair<int, int> PlayingBalls() const;
+
     // BoardServices
     std::int64_t NowMs() override;
     int RandomBelow(int bound) override;

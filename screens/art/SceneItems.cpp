@@ -78,7 +78,7 @@ void AddBoard(const HexBoard& board, bool marked, DrawList& items) {
     for (const int k : PlacementList()) {
         const Cell& cell = board.cell(k);
         if (cell.Ball) {
-            items.push_back(BallItem(Named("ball c", {k}), *cell.Ball, CellPosition(k), kBallScale,
+            items.push_back(BallItem(CellBallId(k), *cell.Ball, CellPosition(k), kBallScale,
                                      kBallScale, marked));
         }
     }
@@ -141,6 +141,19 @@ void AddRoot(const Scene& scene, const ButtonLooks& looks, DrawList& items) {
 }
 
 } // namespace
+
+std::string CellBallId(int k) {
+    return Named("ball c", {k});
+}
+
+std::optional<DrawItem> CellBallItem(const Scene& scene, int k) {
+    const Cell& cell = scene.Board().cell(k);
+    if (!cell.Ball) {
+        return std::nullopt;
+    }
+    return BallItem(CellBallId(k), *cell.Ball, CellPosition(k), kBallScale, kBallScale,
+                    scene.ColourMarks());
+}
 
 DrawList SceneItems(const Scene& scene) {
     DrawList items;

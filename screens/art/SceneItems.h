@@ -4,6 +4,9 @@
 
 #include "screens/art/DrawItem.h"
 
+#include <optional>
+#include <string>
+
 namespace hexhive {
 class Scene;
 }
@@ -11,5 +14,9 @@ class Scene;
 namespace hexhive::art {
 
 [[nodiscard]] DrawList SceneItems(const Scene& scene);
+// The one item of SceneItems that shows the ball in cell k, and its id; none
+// when the cell holds no ball.
+[[nodiscard]] std::optional<DrawItem> CellBallItem(const Scene& scene, int k);
+[[nodiscard]] std::string CellBallId(int k);
 
 } // namespace hexhive::art

@@ -52,13 +52,45 @@ void StagePainter::Paint(QPainter& painter, const Scene& scene, const QRect& tar
     Draw(painter, placed, target, devicePixelRatio);
     painted_ = std::move(placed);
     paintedTarget_ = target;
+    replacement_.reset();
 }
 
 void StagePainter::PaintLatest(QPainter& painter, const QRect& target, qreal devicePixelRatio) {
-    Draw(painter, latest_, target, devicePixelRatio);
-    painted_ = std::move(latest_);
+    TakeLatest(target);
+    Draw(painter, painted_, target, devicePixelRatio);
+}
+
+void StagePainter::TakeLatest(const QRect& target) {
+    if (replacement_) {
+        painted_.items[replacement_->index] = std::move(replacement_->item);
+        painted_.rects[replacement_->index] = replacement_->rect;
+        replacement_.reset();
+    } else {
+        painted_ = std::move(latest_);
+    }
     latest_ = Placed{};
     paintedTarget_ = target;
+}
+
+art::BoxLook StagePainter::LatestLook(const QRect& box, const QRect& target) const {
+    const QTransform toTarget = StageToTarget(target);
+    const Placed& latest = replacement_ ? painted_ : latest_;
+    art::BoxLook look{target.size(), box, {}};
+    for (std::size_t i = 0; i < latest.items.size(); ++i) {
+        const bool replaced = replacement_ && replacement_->index == i;
+        const art::DrawItem& item = replaced ? replacement_->item : latest.items[i];
+        const QRect& rect = replaced ? replacement_->rect : latest.rects[i];
+        // The same test as Draw's, so that the look names exactly what is drawn.
+        if (rect.intersects(box)) {
+            look.layers.push_back(
+                {item.key, toTarget.map(item.anchor + item.bounds.topLeft()), item.opacity});
+        }
+    }
+    return look;
+}
+
+void StagePainter::TakeLatestAsShown(const QRect& target) {
+    TakeLatest(target);
 }
 
 void StagePainter::Draw(QPainter& painter, const Placed& placed, const QRect& target,
@@ -90,6 +122,7 @@ void StagePainter::Draw(QPainter& painter, const Placed& placed, const QRect& ta
 }
 
 QRegion StagePainter::ChangedRegion(const Scene& scene, const QRect& target) {
+    replacement_.reset();
     latest_ = Place(art::SceneItems(scene), target);
     if (target != paintedTarget_) {
         return QRegion(target);
@@ -105,6 +138,26 @@ bool SameLook(const art::DrawItem& a, const QRect& aRect, const art::DrawItem& b
 }
 
 } // namespace
+
+QRegion StagePainter::ChangedBall(const Scene& scene, int cell, const QRect& target) {
+    if (target != paintedTarget_) {
+        return ChangedRegion(scene, target);
+    }
+    const std::string id = art::CellBallId(cell);
+    const auto found = std::find_if(painted_.items.begin(), painted_.items.end(),
+                                    [&id](const art::DrawItem& item) { return item.id == id; });
+    std::optional<art::DrawItem> item = art::CellBallItem(scene, cell);
+    if (found == painted_.items.end() || !item) {
+        return ChangedRegion(scene, target);
+    }
+    latest_ = Placed{};
+    const auto index = static_cast<std::size_t>(found - painted_.items.begin());
+    const QRect rect = TargetRect(*item, StageToTarget(target));
+    const QRect before = painted_.rects[index];
+    const bool same = SameLook(*item, rect, *found, before);
+    replacement_ = Replacement{index, std::move(*item), rect};
+    return same ? QRegion() : (QRegion(rect) + before) & QRegion(target);
+}
 
 QRegion StagePainter::Difference(const Placed& now) const {
     const auto& before = painted_;

@@ -3,6 +3,7 @@
 // kept and centred, from sprites cached per scale and device pixel ratio. It only
 // reads the scene.
 
+#include "screens/art/BoxLook.h"
 #include "screens/art/DrawItem.h"
 #include "screens/art/SpriteCache.h"
 
@@ -10,6 +11,7 @@
 #include <QRegion>
 #include <QTransform>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -27,9 +29,18 @@ class StagePainter {
     // when nothing visible changed. Keeps the scene's sprites as they are now
     // for PaintLatest.
     [[nodiscard]] QRegion ChangedRegion(const Scene& scene, const QRect& target);
+    // As ChangedRegion, for a frame in which nothing but the ball in `cell` can
+    // have changed since the last frame painted: only that ball is looked at again.
+    [[nodiscard]] QRegion ChangedBall(const Scene& scene, int cell, const QRect& target);
     // Draws the scene as the last ChangedRegion saw it, without walking the
     // scene again, and takes that as painted.
     void PaintLatest(QPainter& painter, const QRect& target, qreal devicePixelRatio);
+    // What decides the pixels of box (target pixels) in the scene as the last
+    // ChangedRegion saw it.
+    [[nodiscard]] art::BoxLook LatestLook(const QRect& box, const QRect& target) const;
+    // Takes the scene as the last ChangedRegion saw it as painted, when its
+    // pixels reached the screen some other way (a picture kept from before).
+    void TakeLatestAsShown(const QRect& target);
     // Starts drawing the stage's still parts for this target on a helper thread,
     // before the first frame needs them.
     void PrefetchStage(const QRect& target, qreal devicePixelRatio);
@@ -43,12 +54,23 @@ class StagePainter {
         std::vector<QRect> rects;
     };
 
+    // The latest frame as the painted one with one sprite put in another's place.
+    struct Replacement {
+        std::size_t index = 0;
+        art::DrawItem item;
+        QRect rect;
+    };
+
     [[nodiscard]] static Placed Place(art::DrawList items, const QRect& target);
     [[nodiscard]] QRegion Difference(const Placed& now) const;
     void Draw(QPainter& painter, const Placed& placed, const QRect& target, qreal devicePixelRatio);
+    // Makes the latest frame the painted one.
+    void TakeLatest(const QRect& target);
 
     art::SpriteCache sprites_;
+    // The latest frame: a whole list, or the painted one with one sprite replaced.
     Placed latest_;
+    std::optional<Replacement> replacement_;
     Placed painted_;
     QRect paintedTarget_;
 };

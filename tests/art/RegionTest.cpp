@@ -5,6 +5,10 @@
 
 #include <QPainter>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace hexhive::test {
@@ -131,6 +135,113 @@ TEST(ChangedRegionTest, PaintingTheLatestFramePieceByPieceMatchesAFullPaint) {
     fresh.Hover({248.6, 17.35});
     fresh.Frames(9);
     EXPECT_EQ(image, fresh.Render(kSize).convertToFormat(QImage::Format_RGB32));
+}
+
+// While one ball bounces and nothing else moves, the painter looks at that ball
+// alone; a second painter walking the whole scene must find the same changes,
+// and the pieces drawn either way must add up to a full paint.
+TEST(LoneBounceTest, LookingAtTheLoneBallAloneFindsWhatTheWholeSceneShows) {
+    StageRig rig;
+    rig.CloseHelp();
+    rig.Frames(6);
+    EXPECT_FALSE(rig.scene().LoneBounce()) << "nothing plays at rest";
+    QImage image = rig.Render(kSize).convertToFormat(QImage::Format_RGB32);
+    StagePainter whole;
+    (void)whole.ChangedRegion(rig.scene(), kTarget);
+    whole.TakeLatestAsShown(kTarget);
+    const int k = rig.BallWithFreeNeighbour(West);
+    rig.Click(StageRig::CellOnStage(k));
+    RepaintLatest(rig, image);
+    (void)whole.ChangedRegion(rig.scene(), kTarget);
+    whole.TakeLatestAsShown(kTarget);
+    int lone = 0;
+    for (int frame = 0; frame < 45; ++frame) { // two bounces and more
+        const std::optional<int> ball = rig.scene().LoneBounce();
+        rig.Frames(1);
+        if (!ball) {
+            RepaintLatest(rig, image);
+            (void)whole.ChangedRegion(rig.scene(), kTarget);
+            whole.TakeLatestAsShown(kTarget);
+            continue;
+        }
+        ++lone;
+        EXPECT_EQ(*ball, k);
+        const QRegion changed = rig.painter().ChangedBall(rig.scene(), *ball, kTarget);
+        EXPECT_EQ(changed, whole.ChangedRegion(rig.scene(), kTarget)) << "frame " << frame;
+        if (!changed.isEmpty()) {
+            const QRect box = changed.boundingRect();
+            EXPECT_EQ(rig.painter().LatestLook(box, kTarget), whole.LatestLook(box, kTarget));
+            QImage piece(box.size(), QImage::Format_RGB32);
+            {
+                QPainter painter(&piece);
+                painter.translate(-box.topLeft());
+                painter.setClipRect(box);
+                rig.painter().PaintLatest(painter, kTarget, 1);
+            }
+            QPainter(&image).drawImage(box.topLeft(), piece);
+        }
+        whole.TakeLatestAsShown(kTarget);
+    }
+    EXPECT_GT(lone, 40);
+    EXPECT_EQ(image, rig.Render(kSize).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST(LoneBounceTest, OnlyABounceWithNothingElseMovingIsLone) {
+    StageRig rig;
+    EXPECT_FALSE(rig.scene().LoneBounce()) << "the help window is open";
+    rig.CloseHelp();
+    rig.Frames(6);
+    const int k = rig.BallWithFreeNeighbour(West);
+    rig.SelectAndRunTo(k, 8);
+    EXPECT_EQ(rig.scene().LoneBounce(), k);
+    rig.Click(StageRig::CellOnStage(rig.board().cell(k).Near[West]));
+    rig.Frames(2);
+    EXPECT_FALSE(rig.scene().LoneBounce()) << "the carrier walks";
+
+    StageRig windowed;
+    windowed.CloseHelp();
+    windowed.Frames(6);
+    windowed.SelectAndRunTo(k, 8);
+    windowed.scene().ShowOptionsWnd();
+    EXPECT_FALSE(windowed.scene().LoneBounce()) << "a window is open";
+}
+
+// A picture made for a look may stand in for any later frame with that look:
+// equal looks must mean equal pixels, and a bounce's looks come round again.
+TEST(LoneBounceTest, EqualLooksShowEqualPixelsAndABounceRepeatsItsLooks) {
+    StageRig rig;
+    rig.CloseHelp();
+    rig.Frames(6);
+    (void)rig.Render(kSize);
+    const int k = rig.BallWithFreeNeighbour(West);
+    rig.SelectAndRunTo(k, 8);
+    std::vector<std::pair<BoxLook, QImage>> seen;
+    int repeats = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        const QRegion changed = rig.painter().ChangedRegion(rig.scene(), kTarget);
+        rig.Frames(1);
+        if (changed.isEmpty()) {
+            continue;
+        }
+        const QRect box = changed.boundingRect();
+        BoxLook look = rig.painter().LatestLook(box, kTarget);
+        QImage piece(box.size(), QImage::Format_RGB32);
+        {
+            QPainter painter(&piece);
+            painter.translate(-box.topLeft());
+            painter.setClipRect(box);
+            rig.painter().PaintLatest(painter, kTarget, 1);
+        }
+        for (const auto& [before, picture] : seen) {
+            if (before == look) {
+                ++repeats;
+                EXPECT_EQ(before.Hash(), look.Hash());
+                EXPECT_EQ(picture, piece) << "frame " << frame;
+            }
+        }
+        seen.emplace_back(std::move(look), piece);
+    }
+    EXPECT_GT(repeats, 20);
 }
 
 struct Fit {
