@@ -3,6 +3,7 @@
 // every sprite afresh.
 
 #include "screens/Scene.h"
+#include "screens/art/BoardArt.h"
 #include "screens/art/StagePainter.h"
 
 #include <QGuiApplication>
@@ -151,6 +152,23 @@ BENCHMARK(BM_FirstFrameAfterSizeChange)
     ->Args({1, 1})
     ->Args({2, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The stage's still parts, which are drawn from their art where a frame needs
+// them rather than kept whole: the box a bouncing ball changes, and the window.
+void BM_StageDrawnInPlace(benchmark::State& state) {
+    const art::DrawItem stage = art::StageBase();
+    const QRect box = state.range(0) == 1 ? kLarge : QRect(555, 560, 77, 80);
+    QImage image(kLarge.size(), QImage::Format_RGB32);
+    art::SpriteCache sprites;
+    sprites.Use(1.625, 1);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setClipRect(box);
+        sprites.DrawInPlace(painter, stage, QPointF(2, 0));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_StageDrawnInPlace)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace hexhive

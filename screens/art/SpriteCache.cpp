@@ -1,7 +1,6 @@
 #include "screens/art/SpriteCache.h"
 
 #include <QPainter>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +24,8 @@ QColor Background(const DrawItem& item) {
     return item.background.isValid() ? item.background : QColor(Qt::transparent);
 }
 
-void PaintSprite(QPaintDevice& device, const DrawItem& item, double pixels) {
-    QPainter painter(&device);
+// Paints the item with its origin at the painter's, `pixels` to a stage unit.
+void PaintArt(QPainter& painter, const DrawItem& item, double pixels) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -37,20 +36,11 @@ void PaintSprite(QPaintDevice& device, const DrawItem& item, double pixels) {
 
 } // namespace
 
-SpriteCache::~SpriteCache() {
-    for (auto& [key, image] : pending_) {
-        image.wait();
-    }
-}
-
 void SpriteCache::Use(double scale, double devicePixelRatio) {
     if (scale != scale_ || devicePixelRatio != ratio_ || sprites_.size() > kMaxSprites) {
-        for (auto& [key, image] : pending_) {
-            image.wait();
-        }
-        pending_.clear();
         sprites_.clear();
         bytes_ = 0;
+        bands_.clear();
         scale_ = scale;
         ratio_ = devicePixelRatio;
     }
@@ -60,13 +50,7 @@ const QPixmap& SpriteCache::Sprite(const DrawItem& item) {
     auto found = sprites_.find(item.key);
     if (found == sprites_.end()) {
         Entry entry;
-        if (auto pending = pending_.find(item.key); pending != pending_.end()) {
-            entry.pixmap = QPixmap::fromImage(pending->second.get(), Qt::NoFormatConversion);
-            entry.pixmap.setDevicePixelRatio(ratio_);
-            pending_.erase(pending);
-        } else {
-            entry.pixmap = Render(item);
-        }
+        entry.pixmap = Render(item);
         entry.bytes =
             qint64{entry.pixmap.width()} * entry.pixmap.height() * entry.pixmap.depth() / 8;
         bytes_ += entry.bytes;
@@ -110,39 +94,77 @@ void SpriteCache::DropLargeUnused(const DrawList& shown) {
     ++paints_;
 }
 
-void SpriteCache::Prefetch(const DrawItem& item, double scale, double devicePixelRatio) {
-    Use(scale, devicePixelRatio);
-    if (sprites_.contains(item.key) || pending_.contains(item.key)) {
-        return;
-    }
-    // The format a pixmap filled so takes on this screen, so that the pixels
-    // are those Render would give.
-    QPixmap probe(1, 1);
-    probe.fill(Background(item));
-    const QImage::Format format = probe.toImage().format();
-    auto image = std::make_shared<std::promise<QImage>>();
-    pending_.emplace(item.key, image->get_future());
-    QThreadPool::globalInstance()->start([item, pixels = scale_ * ratio_, format, image] {
-        image->set_value(RenderImage(item, pixels, format));
-    });
-}
-
-QImage SpriteCache::RenderImage(const DrawItem& item, double pixels, QImage::Format format) {
-    const QSize size = PixelSize(item, pixels);
-    QImage image(size, format);
-    image.fill(Background(item));
-    PaintSprite(image, item, pixels);
-    return image;
-}
-
 QPixmap SpriteCache::Render(const DrawItem& item) const {
     const double pixels = scale_ * ratio_;
     QPixmap pixmap(PixelSize(item, pixels));
     // An opaque sprite copies without blending.
     pixmap.fill(Background(item));
-    PaintSprite(pixmap, item, pixels);
+    {
+        QPainter painter(&pixmap);
+        PaintArt(painter, item, pixels);
+    }
     pixmap.setDevicePixelRatio(ratio_);
     return pixmap;
+}
+
+void SpriteCache::DrawInPlace(QPainter& painter, const DrawItem& item, const QPointF& corner) {
+    const QSize whole = PixelSize(item, scale_ * ratio_);
+    // Bands span whole rows: gradients are stepped along a row from where it
+    // starts, so a row begun anywhere else would come out a shade apart.
+    int top = 0;
+    int bottom = whole.height();
+    if (painter.hasClipping()) {
+        const QRectF clip = painter.clipBoundingRect();
+        top = std::max(top, static_cast<int>(std::floor((clip.top() - corner.y()) * ratio_)));
+        bottom =
+            std::min(bottom, static_cast<int>(std::ceil((clip.bottom() - corner.y()) * ratio_)));
+    }
+    if (bottom <= top) {
+        return;
+    }
+    const int firstBand = top / kBandRows;
+    const int lastBand = (bottom - 1) / kBandRows;
+    if (static_cast<std::size_t>(lastBand - firstBand + 1) > kKeptBands) {
+        // Most of the window (a window opening or closing): drawn at once, kept not.
+        QImage rows = RenderRows(item, whole.width(), top, bottom);
+        rows.setDevicePixelRatio(ratio_);
+        painter.drawImage(corner + QPointF(0, top / ratio_), rows);
+        return;
+    }
+    for (int index = firstBand; index <= lastBand; ++index) {
+        painter.drawImage(corner + QPointF(0, index * kBandRows / ratio_),
+                          BandOf(item, index, whole));
+    }
+}
+
+const QImage& SpriteCache::BandOf(const DrawItem& item, int index, const QSize& whole) {
+    for (Band& band : bands_) {
+        if (band.index == index && band.key == item.key) {
+            band.lastShown = paints_;
+            return band.image;
+        }
+    }
+    QImage image = RenderRows(item, whole.width(), index * kBandRows,
+                              std::min(whole.height(), (index + 1) * kBandRows));
+    image.setDevicePixelRatio(ratio_);
+    if (bands_.size() >= kKeptBands) {
+        bands_.erase(
+            std::min_element(bands_.begin(), bands_.end(), [](const Band& a, const Band& b) {
+                return a.lastShown < b.lastShown;
+            }));
+    }
+    bands_.push_back({item.key, index, std::move(image), paints_});
+    return bands_.back().image;
+}
+
+QImage SpriteCache::RenderRows(const DrawItem& item, int width, int top, int bottom) const {
+    // The format an opaque pixmap takes, so that these are the sprite's pixels.
+    QImage rows(width, bottom - top, QImage::Format_RGB32);
+    rows.fill(Background(item));
+    QPainter painter(&rows);
+    painter.translate(0, -top);
+    PaintArt(painter, item, scale_ * ratio_);
+    return rows;
 }
 
 } // namespace hexhive::art

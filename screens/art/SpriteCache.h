@@ -4,44 +4,45 @@
 
 #include "screens/art/DrawItem.h"
 
-#include <QImage>
 #include <QPixmap>
 
+class QPainter;
+
 #include <cstdint>
-#include <future>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace hexhive::art {
 
 class SpriteCache {
   public:
-    SpriteCache() = default;
-    // Waits for sprites still being rendered elsewhere.
-    ~SpriteCache();
-    SpriteCache(const SpriteCache&) = delete;
-    SpriteCache& operator=(const SpriteCache&) = delete;
-
     // Makes the cache hold sprites for this scale (device-independent pixels per
     // stage unit) and ratio; drops everything when either differs from before.
     void Use(double scale, double devicePixelRatio);
     // The item's sprite, rendered now if it is not cached yet.
     [[nodiscard]] const QPixmap& Sprite(const DrawItem& item);
-    // Starts rendering the item's sprite on a helper thread, so that the first
-    // frame draws it while it draws the rest; Sprite then takes it as it is.
-    // Only for an item whose drawing reads nothing that another thread changes.
-    void Prefetch(const DrawItem& item, double scale, double devicePixelRatio);
-    // Whether the item's sprite is still being drawn on a helper thread.
-    [[nodiscard]] bool Pending(const DrawItem& item) const { return pending_.contains(item.key); }
+    // Draws the item where its sprite would stand (corner, in the painter's
+    // coordinates) with the pixels the sprite would have, from bands of whole
+    // rows drawn as needed, without ever keeping the whole sprite. Bands are
+    // kept a few at a time, so that a moving carrier or a fading ball
+    // does not draw the stage afresh every frame. The item must be opaque.
+    void DrawInPlace(QPainter& painter, const DrawItem& item, const QPointF& corner);
     // Lets go of large sprites that the stage no longer shows (a closed
     // window's panel), and of the least recently shown small ones beyond a
     // budget (old scores, say); they are rendered again should they come back.
     void DropLargeUnused(const DrawList& shown);
     [[nodiscard]] std::size_t size() const { return sprites_.size(); }
     [[nodiscard]] qint64 bytes() const { return bytes_; }
+    [[nodiscard]] std::size_t bands() const { return bands_.size(); }
 
     // What the small sprites may hold together.
     static constexpr qint64 kBudgetBytes = 6 * 1024 * 1024;
+    // How many bands of items drawn in place are kept, and their height in
+    // device pixels: at the large size, six bands are 1.6 MB where the whole
+    // stage would be 4.4 MB.
+    static constexpr std::size_t kKeptBands = 6;
+    static constexpr int kBandRows = 64;
 
   private:
     struct Entry {
@@ -50,10 +51,17 @@ class SpriteCache {
         std::uint64_t lastShown = 0;
     };
 
+    struct Band {
+        std::string key;
+        int index = 0;
+        QImage image;
+        std::uint64_t lastShown = 0;
+    };
+
     [[nodiscard]] QPixmap Render(const DrawItem& item) const;
-    // The same pixels as Render, in an image, which a helper thread may draw.
-    [[nodiscard]] static QImage RenderImage(const DrawItem& item, double pixels,
-                                            QImage::Format format);
+    // Rows [top, bottom) of the item's sprite, `width` pixels wide.
+    [[nodiscard]] QImage RenderRows(const DrawItem& item, int width, int top, int bottom) const;
+    [[nodiscard]] const QImage& BandOf(const DrawItem& item, int index, const QSize& whole);
     void Erase(std::unordered_map<std::string, Entry>::iterator entry);
 
     double scale_ = 0;
@@ -61,7 +69,7 @@ class SpriteCache {
     std::uint64_t paints_ = 0;
     qint64 bytes_ = 0;
     std::unordered_map<std::string, Entry> sprites_;
-    std::unordered_map<std::string, std::future<QImage>> pending_;
+    std::vector<Band> bands_;
 };
 
 } // namespace hexhive::art

@@ -1,7 +1,6 @@
 #include "screens/art/StagePainter.h"
 
 #include "screens/Geometry.h"
-#include "screens/art/BoardArt.h"
 #include "screens/art/SceneItems.h"
 
 #include <QPainter>
@@ -39,11 +38,6 @@ QTransform StagePainter::StageToTarget(const QRect& target) {
     const double dx = target.x() + (target.width() - kStageWidth * scale) / 2;
     const double dy = target.y() + (target.height() - kStageHeight * scale) / 2;
     return QTransform(scale, 0, 0, scale, dx, dy);
-}
-
-void StagePainter::PrefetchStage(const QRect& target, qreal devicePixelRatio) {
-    // The stage base reads nothing but constants, so another thread may draw it.
-    sprites_.Prefetch(art::StageBase(), StageScale(target), devicePixelRatio);
 }
 
 void StagePainter::Paint(QPainter& painter, const Scene& scene, const QRect& target,
@@ -100,13 +94,6 @@ void StagePainter::Draw(QPainter& painter, const Placed& placed, const QRect& ta
     const QRect clip =
         (painter.hasClipping() ? painter.clipBoundingRect() : QRectF(target)).toAlignedRect();
 
-    // Sprites not yet cached are drawn before any is laid down, those under way
-    // on a helper thread last, so that this thread works meanwhile.
-    for (std::size_t i = 0; i < placed.items.size(); ++i) {
-        if (placed.rects[i].intersects(clip) && !sprites_.Pending(placed.items[i])) {
-            (void)sprites_.Sprite(placed.items[i]);
-        }
-    }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (std::size_t i = 0; i < placed.items.size(); ++i) {
@@ -114,8 +101,13 @@ void StagePainter::Draw(QPainter& painter, const Placed& placed, const QRect& ta
             continue;
         }
         const art::DrawItem& item = placed.items[i];
+        const QPointF corner = SnappedCorner(item, toTarget, devicePixelRatio);
+        if (item.drawnInPlace && item.background.isValid() && item.opacity == 1) {
+            sprites_.DrawInPlace(painter, item, corner);
+            continue;
+        }
         painter.setOpacity(item.opacity);
-        painter.drawPixmap(SnappedCorner(item, toTarget, devicePixelRatio), sprites_.Sprite(item));
+        painter.drawPixmap(corner, sprites_.Sprite(item));
     }
     painter.restore();
     sprites_.DropLargeUnused(placed.items);

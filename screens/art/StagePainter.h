@@ -41,9 +41,6 @@ class StagePainter {
     // Takes the scene as the last ChangedRegion saw it as painted, when its
     // pixels reached the screen some other way (a picture kept from before).
     void TakeLatestAsShown(const QRect& target);
-    // Starts drawing the stage's still parts for this target on a helper thread,
-    // before the first frame needs them.
-    void PrefetchStage(const QRect& target, qreal devicePixelRatio);
     // Stage coordinates to target pixels; its inverse maps a mouse point back.
     [[nodiscard]] static QTransform StageToTarget(const QRect& target);
 

@@ -53,45 +53,70 @@ TEST(SpriteCache, StaysWithinItsBudgetDroppingWhatWasShownLongestAgo) {
     EXPECT_EQ(cache.size(), held) << "the ball and the newest score were kept";
 }
 
-// Drawn with antialiased edges and text, where a different format or rounding
-// would show.
-DrawItem Disc(const std::string& key, QColor background) {
-    DrawItem item = Square(key, 90);
-    item.background = background;
+// An opaque backdrop with a slanted gradient and slanted edges, whose pixels
+// depend on where rows begin and on antialiasing.
+DrawItem Backdrop() {
+    DrawItem item;
+    item.id = item.key = "backdrop";
+    item.background = QColor(0xD8, 0xD8, 0xD4);
+    item.bounds = QRectF(0, 0, 420, 380);
     item.paint = [](QPainter& painter) {
-        painter.setBrush(QColor(0x33, 0x66, 0xFF, 200));
-        painter.drawEllipse(QRectF(3.3, 4.1, 70.2, 61.7));
-        painter.drawText(QPointF(10.5, 50.25), QStringLiteral("Score"));
+        QLinearGradient shade(QPointF(0, 0), QPointF(420, 95));
+        shade.setColorAt(0, QColor(0xF4, 0xF2, 0xE0));
+        shade.setColorAt(1, QColor(0x9A, 0x97, 0x90));
+        painter.setBrush(shade);
+        painter.setPen(QPen(QColor(0x99, 0x11, 0x11), 2.3));
+        painter.drawPolygon(QPolygonF(
+            {{10.2, 190}, {105.5, 7.7}, {314, 7.7}, {410, 190}, {314, 372.1}, {105.5, 372.1}}));
     };
     return item;
 }
 
-TEST(SpriteCache, APrefetchedSpriteHasTheSamePixelsAsOneDrawnInPlace) {
-    for (const QColor& background : {QColor(0xCC, 0xCC, 0xCC), QColor()}) {
-        for (const double ratio : {1.0, 2.0}) {
-            SpriteCache drawn;
-            drawn.Use(1.37, ratio);
-            const QPixmap expected = drawn.Sprite(Disc("disc", background));
+// Draws into a fresh image, clipped as a repaint of `clip` would be.
+template <typename Draw> QImage Clipped(const QRect& clip, double ratio, Draw draw) {
+    QImage image(QSize(700, 640) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setClipRect(clip);
+    draw(painter);
+    return image;
+}
 
-            SpriteCache prefetched;
-            prefetched.Prefetch(Disc("disc", background), 1.37, ratio);
-            prefetched.Use(1.37, ratio);
-            const QPixmap actual = prefetched.Sprite(Disc("disc", background));
-
-            SCOPED_TRACE(background.isValid() ? "opaque" : "transparent");
-            EXPECT_EQ(actual.devicePixelRatio(), expected.devicePixelRatio());
-            EXPECT_EQ(actual.toImage(), expected.toImage()) << "ratio " << ratio;
-            EXPECT_EQ(prefetched.size(), 1u);
+TEST(SpriteCache, AnItemDrawnInPlaceHasItsSpritesPixelsWhereverTheClipFalls) {
+    const DrawItem backdrop = Backdrop();
+    const QPointF corner(3, 2);
+    for (const double ratio : {1.0, 2.0}) {
+        SpriteCache kept;
+        kept.Use(1.37, ratio);
+        SpriteCache inPlace;
+        inPlace.Use(1.37, ratio);
+        for (const QRect& clip : {QRect(231, 17, 77, 80), QRect(40, 150, 256, 256),
+                                  QRect(0, 0, 700, 640), QRect(500, 3, 9, 600)}) {
+            const QImage expected = Clipped(
+                clip, ratio, [&](QPainter& p) { p.drawPixmap(corner, kept.Sprite(backdrop)); });
+            const QImage actual = Clipped(
+                clip, ratio, [&](QPainter& p) { inPlace.DrawInPlace(p, backdrop, corner); });
+            EXPECT_EQ(actual, expected)
+                << "ratio " << ratio << ", clip at " << clip.x() << "," << clip.y();
         }
+        EXPECT_EQ(inPlace.size(), 0u) << "no sprite of the whole item";
     }
 }
 
-TEST(SpriteCache, APrefetchForAnotherScaleIsSetAside) {
+TEST(SpriteCache, KeepsOnlyAFewBandsOfAnItemDrawnInPlace) {
+    const DrawItem backdrop = Backdrop();
     SpriteCache cache;
-    cache.Prefetch(Square("stage", 300), 2, 1);
-    cache.Use(1, 1); // the window came out another size
-    EXPECT_EQ(cache.Sprite(Square("stage", 300)).width(), 301);
-    EXPECT_EQ(cache.size(), 1u);
+    cache.Use(1.37, 1);
+    // A ball-sized box travelling down the whole item, as a carrier would.
+    for (int y = 0; y < 520; y += 13) {
+        (void)Clipped(QRect(200, y, 77, 80), 1,
+                      [&](QPainter& p) { cache.DrawInPlace(p, backdrop, QPointF(3, 2)); });
+        ASSERT_LE(cache.bands(), SpriteCache::kKeptBands);
+    }
+    EXPECT_EQ(cache.bands(), SpriteCache::kKeptBands);
+    cache.Use(1, 1); // another size
+    EXPECT_EQ(cache.bands(), 0u);
 }
 
 } // namespace
