@@ -91,6 +91,12 @@ def cells():
     return out
 
 
+def cell_name(index):
+    """One cell's name, read alone: quick enough to catch a cell emptied for the
+    short while before the supply may put a new ball on it."""
+    return board().getChildAtIndex(index).name
+
+
 def focused_cell():
     for index, (name, focused, centre) in enumerate(cells()):
         if focused:
@@ -219,7 +225,9 @@ try:
         key("space")
         check("the cursor walks to the free cell", walk_cursor_to(free))
         key("Return")
-        moved = wait_for("the move", lambda: cells()[ball][0].startswith("Empty"), 8)
+        # Read the one cell: reading all 61 takes long enough that the new balls
+        # that follow the move may already stand there, one of them perhaps here.
+        moved = wait_for("the move", lambda: cell_name(ball).startswith("Empty"), 8)
         check("the ball has left its cell", bool(moved))
         time.sleep(1)
         landed = cells()[free][0]
