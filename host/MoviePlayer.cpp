@@ -10,6 +10,7 @@
 #include "screens/text/EightBitText.h"
 
 #include <QAction>
+#include <QBackingStore>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -30,6 +31,10 @@ constexpr qint64 kDirectMaxPixels = 256 * 256;
 // Window units, which the board scales onto the stage: the name field's and the
 // score line's type.
 constexpr double kNameFieldFontSize = 26;
+// How long the game stays at rest before Qt's window-sized buffer (4 MB in the
+// large size) is given back: long enough that a run of moves and clearings,
+// some of which go through Qt, does not make and free it again each time.
+constexpr int kBufferReleaseMs = 3000;
 
 } // namespace
 
@@ -73,6 +78,9 @@ MoviePlayer::MoviePlayer(QWidget* parent)
     frameClock_.setTimerType(Qt::PreciseTimer);
     frameClock_.setInterval(static_cast<int>(kFrameMs));
     connect(&frameClock_, &QTimer::timeout, this, &MoviePlayer::FrameStep);
+    bufferRelease_.setSingleShot(true);
+    bufferRelease_.setInterval(kBufferReleaseMs);
+    connect(&bufferRelease_, &QTimer::timeout, this, &MoviePlayer::ReleaseWindowBuffer);
 }
 
 void MoviePlayer::Play() {
@@ -191,13 +199,48 @@ void MoviePlayer::SceneChanged(std::optional<int> loneBall) {
                                      : painter_.ChangedRegion(scene_, rect());
     shownAsSeen_ = changed.isEmpty() || PresentDirectly(changed);
     if (!shownAsSeen_) {
+        RefillWindowBuffer();
         update(changed);
     }
     if (scheduler_.Asleep() && !behindQt_.isEmpty()) {
         // At rest, bring Qt's copy of the window up to date, once, so that it
-        // shows the right picture when it repaints on its own.
-        update(behindQt_);
+        // shows the right picture when it repaints on its own; a buffer given
+        // back holds no copy to bring up to date.
+        if (!bufferReleased_) {
+            update(behindQt_);
+        }
         behindQt_ = QRegion();
+    }
+    ArmBufferRelease();
+}
+
+void MoviePlayer::ArmBufferRelease() {
+    // Only where frames can go past Qt: elsewhere Qt paints every frame.
+    if (presenter_ == nullptr || !scheduler_.Asleep()) {
+        bufferRelease_.stop();
+    } else if (!bufferReleased_ && !bufferRelease_.isActive()) {
+        bufferRelease_.start();
+    }
+}
+
+void MoviePlayer::ReleaseWindowBuffer() {
+    QBackingStore* store = window()->backingStore();
+    // A line edit on show paints through Qt (its caret blinks): keep the buffer.
+    if (store == nullptr || !scheduler_.Asleep() || !nameField_->isHidden() ||
+        !scoreLine_->isHidden()) {
+        return;
+    }
+    store->resize(QSize(1, 1));
+    bufferReleased_ = true;
+    behindQt_ = QRegion();
+}
+
+void MoviePlayer::RefillWindowBuffer() {
+    // Qt flushes from its buffer without repainting where it thinks nothing
+    // changed; a buffer given back must be painted whole before that.
+    if (bufferReleased_) {
+        bufferReleased_ = false;
+        update();
     }
 }
 
@@ -239,6 +282,9 @@ bool MoviePlayer::PresentDirectly(const QRegion& changed) {
 }
 
 bool MoviePlayer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose) {
+        RefillWindowBuffer();
+    }
     if (event->type() == QEvent::Expose && !behindQt_.isEmpty()) {
         // Qt is about to show its copy of the window: bring it up to date first.
         update(behindQt_);
@@ -253,6 +299,8 @@ Point MoviePlayer::ToStage(const QPointF& widgetPoint) const {
 }
 
 void MoviePlayer::paintEvent(QPaintEvent* event) {
+    // Painted in part into a buffer given back: the rest of it follows at once.
+    RefillWindowBuffer();
     QPainter painter(this);
     painter.setClipRegion(event->region());
     if (!transparentOutside_.isEmpty()) {
@@ -342,6 +390,7 @@ void MoviePlayer::SyncKeyboardFocus() {
 
 void MoviePlayer::resizeEvent(QResizeEvent*) {
     SyncNameField();
+    bufferReleased_ = false;
     update();
 }
 
@@ -353,6 +402,7 @@ void MoviePlayer::SyncScoreLine() {
         }
         return;
     }
+    RefillWindowBuffer();
     const QTransform toWidget = StagePainter::StageToTarget(rect());
     const QRect geometry =
         toWidget.mapRect(QRectF(line->left, line->top, line->width, line->height)).toAlignedRect();
@@ -380,6 +430,7 @@ void MoviePlayer::SyncNameField() {
         }
         return;
     }
+    RefillWindowBuffer();
     const QTransform toWidget = StagePainter::StageToTarget(rect());
     const QRect geometry =
         toWidget.mapRect(QRectF(field->left, field->top, field->width, field->height))

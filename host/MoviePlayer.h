@@ -90,6 +90,11 @@ class MoviePlayer final : public QWidget {
     // done, and Qt repaints it instead.
     bool PresentDirectly(const QRegion& changed);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // At rest on a window that takes frames directly, Qt's window-sized buffer is
+    // given back; the next paint through Qt then draws the whole window anew.
+    void ArmBufferRelease();
+    void ReleaseWindowBuffer();
+    void RefillWindowBuffer();
     void SyncNameField();
     void SyncScoreLine();
     void NameFieldEdited(const QString& text);
@@ -114,6 +119,9 @@ class MoviePlayer final : public QWidget {
     // Put on the window past Qt: Qt's copy of these pixels is old until repainted.
     QRegion behindQt_;
     bool watchingWindow_ = false;
+    QTimer bufferRelease_;
+    // Qt's buffer holds no picture: whatever Qt paints next must be the whole window.
+    bool bufferReleased_ = false;
     // Whether the window shows the scene as the painter last looked at it, so
     // that the next frame need only be compared with that.
     bool shownAsSeen_ = false;

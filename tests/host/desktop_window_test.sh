@@ -210,5 +210,38 @@ xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window 
 stop_game
 stop_screen
 
+echo "== at rest the window's buffer is given back, and every picture stays whole"
+start_screen 1024 768
+start_game
+click_stage() { xdotool mousemove $(stage_to_screen "$1" "$2") click 1; sleep 0.3; xdotool mousemove 1 1; }
+shared_kb() { # the largest buffer the game shares with the X server
+  largest=0
+  for range in $(awk '/memfd:xorg|SYSV/ {print $1}' "/proc/$game_pid/maps"); do
+    size=$(((0x${range#*-} - 0x${range%-*}) / 1024))
+    [ "$size" -gt "$largest" ] && largest=$size
+  done
+  echo "$largest"
+}
+wait_same() { # picture: until the screen shows it again
+  for _ in $(seq 30); do
+    "$probe" grab "$work/now.png" && cmp -s "$1" "$work/now.png" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+click_stage 258 505 # the help window's Play
+for _ in $(seq 100); do [ "$(shared_kb)" -lt 1024 ] && break; sleep 0.1; done
+[ "$(shared_kb)" -lt 1024 ] || fail "a window-sized buffer is still kept at rest: $(shared_kb) kB"
+"$probe" grab "$work/rest.png"
+xmessage -geometry 500x300+200+200 "over the window" & cover=$!
+sleep 1; kill "$cover"; wait "$cover" 2>/dev/null
+wait_same "$work/rest.png" || fail "the part a window uncovered is not drawn again whole"
+click_stage 280.9 17.35 # Help: drawn by Qt into a new buffer
+sleep 1
+click_stage 258 505
+wait_same "$work/rest.png" || fail "the board is not whole after the help window opened and closed"
+stop_game
+stop_screen
+
 [ "$failures" -eq 0 ] && echo "all desktop window checks passed"
 [ "$failures" -eq 0 ]
