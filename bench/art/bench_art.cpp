@@ -21,10 +21,13 @@ const QRect kLarge(0, 0, 1126, 975);
 
 class Rig {
   public:
-    Rig() : scene_(Services()) {
+    enum class Help { Closed, Open };
+    explicit Rig(Help help = Help::Closed) : scene_(Services()) {
         scene_.Start();
-        scene_.ShowHelpWnd(); // closes it
-        Frames(6);
+        if (help == Help::Closed) {
+            scene_.ShowHelpWnd(); // closes it
+            Frames(6);
+        }
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -122,6 +125,25 @@ void BM_ChangedFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChangedFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The start of a game as the player widget draws it: the first frame with the
+// help window open, every sprite rendered afresh, and the frames that follow it
+// while the help window settles.
+void BM_FirstFramesAtStart(benchmark::State& state) {
+    for (auto _ : state) {
+        Rig rig(Rig::Help::Open);
+        StagePainter stage;
+        QImage image = Surface(kLarge, 1);
+        Paint(stage, rig.scene(), image, kLarge, 1);
+        for (int frame = 0; frame < 5; ++frame) {
+            rig.Frames(1);
+            const QRegion changed = stage.ChangedRegion(rig.scene(), kLarge);
+            Paint(stage, rig.scene(), image, kLarge, 1, &changed);
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_FirstFramesAtStart)->Unit(benchmark::kMillisecond);
 
 // Two sizes in turn, so every frame is the first after a size change; with the
 // help window open (as at start) when the second argument is 1.

@@ -41,6 +41,7 @@ void SpriteCache::Use(double scale, double devicePixelRatio) {
         sprites_.clear();
         bytes_ = 0;
         bands_.clear();
+        rows_ = Rows{};
         scale_ = scale;
         ratio_ = devicePixelRatio;
     }
@@ -76,6 +77,9 @@ void SpriteCache::DropLargeUnused(const DrawList& shown) {
             Erase(entry);
         }
         entry = next;
+    }
+    if (rows_.lastShown != paints_) {
+        rows_ = Rows{};
     }
     // Over budget, the sprites shown longest ago go first; those on the stage stay.
     while (bytes_ > kBudgetBytes) {
@@ -125,10 +129,16 @@ void SpriteCache::DrawInPlace(QPainter& painter, const DrawItem& item, const QPo
     const int firstBand = top / kBandRows;
     const int lastBand = (bottom - 1) / kBandRows;
     if (static_cast<std::size_t>(lastBand - firstBand + 1) > kKeptBands) {
-        // Most of the window (a window opening or closing): drawn at once, kept not.
-        QImage rows = RenderRows(item, whole.width(), top, bottom);
-        rows.setDevicePixelRatio(ratio_);
-        painter.drawImage(corner + QPointF(0, top / ratio_), rows);
+        // Most of the window (a window opening or closing): drawn at once.
+        const bool kept =
+            rows_.key == item.key && rows_.top <= top && rows_.top + rows_.image.height() >= bottom;
+        if (!kept) {
+            rows_ = Rows{item.key, top, RenderRows(item, whole.width(), top, bottom), 0};
+            rows_.image.setDevicePixelRatio(ratio_);
+        }
+        rows_.lastShown = paints_;
+        const QRect part(0, top - rows_.top, whole.width(), bottom - top);
+        painter.drawImage(corner + QPointF(0, top / ratio_), rows_.image, part);
         return;
     }
     for (int index = firstBand; index <= lastBand; ++index) {

@@ -26,7 +26,10 @@ class SpriteCache {
     // coordinates) with the pixels the sprite would have, from bands of whole
     // rows drawn as needed, without ever keeping the whole sprite. Bands are
     // kept a few at a time, so that a moving carrier or a fading ball
-    // does not draw the stage afresh every frame. The item must be opaque.
+    // does not draw the stage afresh every frame. Most of the item at once (a
+    // window opening over it) is drawn whole and kept while every paint shows
+    // part of it, as the frames of a window fading in or out do. The item must
+    // be opaque.
     void DrawInPlace(QPainter& painter, const DrawItem& item, const QPointF& corner);
     // Lets go of large sprites that the stage no longer shows (a closed
     // window's panel), and of the least recently shown small ones beyond a
@@ -35,6 +38,8 @@ class SpriteCache {
     [[nodiscard]] std::size_t size() const { return sprites_.size(); }
     [[nodiscard]] qint64 bytes() const { return bytes_; }
     [[nodiscard]] std::size_t bands() const { return bands_.size(); }
+    // The rows of an item last drawn at once, while they are kept.
+    [[nodiscard]] int keptRows() const { return rows_.image.height(); }
 
     // What the small sprites may hold together.
     static constexpr qint64 kBudgetBytes = 6 * 1024 * 1024;
@@ -58,6 +63,14 @@ class SpriteCache {
         std::uint64_t lastShown = 0;
     };
 
+    // Rows [top, bottom) of an item, drawn at once.
+    struct Rows {
+        std::string key;
+        int top = 0;
+        QImage image;
+        std::uint64_t lastShown = 0;
+    };
+
     [[nodiscard]] QPixmap Render(const DrawItem& item) const;
     // Rows [top, bottom) of the item's sprite, `width` pixels wide.
     [[nodiscard]] QImage RenderRows(const DrawItem& item, int width, int top, int bottom) const;
@@ -70,6 +83,7 @@ class SpriteCache {
     qint64 bytes_ = 0;
     std::unordered_map<std::string, Entry> sprites_;
     std::vector<Band> bands_;
+    Rows rows_;
 };
 
 } // namespace hexhive::art

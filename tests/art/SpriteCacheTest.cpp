@@ -119,5 +119,28 @@ TEST(SpriteCache, KeepsOnlyAFewBandsOfAnItemDrawnInPlace) {
     EXPECT_EQ(cache.bands(), 0u);
 }
 
+TEST(SpriteCache, KeepsRowsDrawnAtOnceOnlyWhileEveryPaintShowsThem) {
+    DrawItem backdrop = Backdrop();
+    int drawn = 0;
+    backdrop.paint = [&drawn, paint = backdrop.paint](QPainter& painter) {
+        ++drawn;
+        paint(painter);
+    };
+    SpriteCache cache;
+    cache.Use(1.37, 1);
+    const auto paint = [&](const QRect& clip) {
+        (void)Clipped(clip, 1, [&](QPainter& p) { cache.DrawInPlace(p, backdrop, QPointF(3, 2)); });
+        cache.DropLargeUnused({backdrop});
+    };
+    paint(QRect(0, 0, 700, 640)); // a window opens over the item
+    for (int frame = 0; frame < 4; ++frame) {
+        paint(QRect(100, 40, 500, 500 + frame)); // its panel fades in
+    }
+    EXPECT_EQ(drawn, 1) << "the frames of the fade drew none of the item again";
+    EXPECT_GT(cache.keptRows(), 0);
+    paint(QRect(200, 100, 77, 80)); // a ball bouncing at rest: one band
+    EXPECT_EQ(cache.keptRows(), 0) << "kept on after a paint that no longer showed them";
+}
+
 } // namespace
 } // namespace hexhive::test
