@@ -3,6 +3,7 @@
 #include "host/KeyMap.h"
 #include "host/NameField.h"
 #include "host/PlayerMenu.h"
+#include "host/SceneTextFields.h"
 #include "host/SoundLoader.h"
 #include "host/StageAccessible.h"
 #include "screens/WindowRim.h"
@@ -28,9 +29,6 @@ namespace {
 // window directly; a window opening or closing goes through Qt, once, rather
 // than keep a buffer of its size for the rest of the run.
 constexpr qint64 kDirectMaxPixels = 256 * 256;
-// Window units, which the board scales onto the stage: the name field's and the
-// score line's type.
-constexpr double kNameFieldFontSize = 26;
 // How long the game stays at rest before Qt's window-sized buffer (4 MB in the
 // large size) is given back: long enough that a run of moves and clearings,
 // some of which go through Qt, does not make and free it again each time.
@@ -47,30 +45,12 @@ MoviePlayer::MoviePlayer(QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    nameField_ = new NameField(this);
-    nameField_->setObjectName("stName");
-    nameField_->setFrame(false);
-    nameField_->hide();
-    connect(nameField_, &QLineEdit::textEdited, this, &MoviePlayer::NameFieldEdited);
-    connect(nameField_, &NameField::Submitted, this,
-            [this] { NameFieldButton(ButtonId::ScoreSaveOk); });
-    connect(nameField_, &NameField::Cancelled, this,
+    fields_ = std::make_unique<SceneTextFields>(*this);
+    NameField* name = &fields_->Name();
+    connect(name, &QLineEdit::textEdited, this, &MoviePlayer::NameFieldEdited);
+    connect(name, &NameField::Submitted, this, [this] { NameFieldButton(ButtonId::ScoreSaveOk); });
+    connect(name, &NameField::Cancelled, this,
             [this] { NameFieldButton(ButtonId::ScoreSaveCancel); });
-
-    // The score line is painted by the art; this read-only field over it draws only
-    // a selection, so the player can select the score and copy it.
-    scoreLine_ = new QLineEdit(this);
-    scoreLine_->setObjectName("stYourScore");
-    scoreLine_->setReadOnly(true);
-    scoreLine_->setFrame(false);
-    scoreLine_->setAlignment(Qt::AlignHCenter);
-    scoreLine_->setFocusPolicy(Qt::ClickFocus);
-    scoreLine_->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette clear = scoreLine_->palette();
-    clear.setColor(QPalette::Base, Qt::transparent);
-    clear.setColor(QPalette::Text, Qt::transparent);
-    scoreLine_->setPalette(clear);
-    scoreLine_->hide();
     menu_ = new PlayerMenu(*this);
     announcer_ = std::make_unique<StageAnnouncer>(*this);
 
@@ -131,7 +111,7 @@ void MoviePlayer::SetVariable(const std::string& path, const std::string& value)
 }
 
 void MoviePlayer::Repaint() {
-    SyncNameField();
+    SyncTextFields();
     const QWindow* window = this->window()->windowHandle();
     if (window == nullptr || !window->isExposed()) {
         // Not on screen yet: its first exposure paints it, and the first frame
@@ -193,7 +173,7 @@ void MoviePlayer::WakeFrameClock() {
 }
 
 void MoviePlayer::SceneChanged(std::optional<int> loneBall) {
-    SyncNameField();
+    SyncTextFields();
     announcer_->Update();
     const QRegion changed = loneBall ? painter_.ChangedBall(scene_, *loneBall, rect())
                                      : painter_.ChangedRegion(scene_, rect());
@@ -226,8 +206,7 @@ void MoviePlayer::ArmBufferRelease() {
 void MoviePlayer::ReleaseWindowBuffer() {
     QBackingStore* store = window()->backingStore();
     // A line edit on show paints through Qt (its caret blinks): keep the buffer.
-    if (store == nullptr || !scheduler_.Asleep() || !nameField_->isHidden() ||
-        !scoreLine_->isHidden()) {
+    if (store == nullptr || !scheduler_.Asleep() || fields_->AnyShown()) {
         return;
     }
     store->resize(QSize(1, 1));
@@ -246,7 +225,7 @@ void MoviePlayer::RefillWindowBuffer() {
 
 bool MoviePlayer::PresentDirectly(const QRegion& changed) {
     QWindow* window = this->window()->windowHandle();
-    if (window == nullptr || !window->isExposed() || !isVisible() || !nameField_->isHidden() ||
+    if (window == nullptr || !window->isExposed() || !isVisible() || !fields_->Name().isHidden() ||
         !transparentOutside_.isEmpty() || changed == QRegion(rect())) {
         return false;
     }
@@ -378,83 +357,27 @@ bool MoviePlayer::focusNextPrevChild(bool) {
 }
 
 void MoviePlayer::SyncKeyboardFocus() {
-    if (nameField_->isHidden()) {
+    if (fields_->Name().isHidden()) {
         return;
     }
     if (scene_.Focus()) {
         setFocus();
     } else {
-        nameField_->setFocus();
+        fields_->Name().setFocus();
     }
 }
 
 void MoviePlayer::resizeEvent(QResizeEvent*) {
-    SyncNameField();
+    SyncTextFields();
     bufferReleased_ = false;
     update();
 }
 
-void MoviePlayer::SyncScoreLine() {
-    const std::optional<Rect> line = scene_.ScoreLineRect();
-    if (!line) {
-        if (!scoreLine_->isHidden()) {
-            scoreLine_->hide();
-        }
-        return;
-    }
-    RefillWindowBuffer();
-    const QTransform toWidget = StagePainter::StageToTarget(rect());
-    const QRect geometry =
-        toWidget.mapRect(QRectF(line->left, line->top, line->width, line->height)).toAlignedRect();
-    if (scoreLine_->geometry() != geometry) {
-        scoreLine_->setGeometry(geometry);
-        QFont font("Liberation Serif");
-        font.setBold(true);
-        font.setPixelSize(std::max(1, qRound(kNameFieldFontSize * toWidget.m22() * kBoardScale)));
-        scoreLine_->setFont(font);
-    }
-    const QString text = FromEightBit(scene_.ScoreLineText().value_or(""));
-    if (scoreLine_->text() != text) {
-        scoreLine_->setText(text);
-    }
-    scoreLine_->show();
-}
-
-void MoviePlayer::SyncNameField() {
-    SyncScoreLine();
-    const std::optional<Rect> field = scene_.NameFieldRect();
-    if (!field) {
-        // Checked first: this runs every frame, and hiding is not free even when hidden.
-        if (!nameField_->isHidden()) {
-            nameField_->hide();
-        }
-        return;
-    }
-    RefillWindowBuffer();
-    const QTransform toWidget = StagePainter::StageToTarget(rect());
-    const QRect geometry =
-        toWidget.mapRect(QRectF(field->left, field->top, field->width, field->height))
-            .toAlignedRect();
-    if (nameField_->geometry() != geometry) {
-        nameField_->setGeometry(geometry);
-        QFont font("Liberation Serif");
-        font.setPixelSize(std::max(1, qRound(kNameFieldFontSize * toWidget.m22() * kBoardScale)));
-        nameField_->setFont(font);
-    }
-    const QString text = FromEightBit(scene_.NameFieldText().value_or(""));
-    const bool appearing = nameField_->isHidden();
-    const bool written = nameField_->text() != text;
-    if (written) {
-        nameField_->setText(text);
-    }
-    if (appearing) {
-        nameField_->show();
-        nameField_->setFocus();
-    }
-    // The offered name is selected, so that typing replaces it; what the player
-    // typed (kept while another window was open) stays as it was left.
-    if ((appearing || written) && !scene_.NameFieldTyped()) {
-        nameField_->selectAll();
+void MoviePlayer::SyncTextFields() {
+    fields_->Sync(scene_, rect());
+    if (fields_->AnyShown()) {
+        // A line edit paints through Qt: its buffer must hold the whole window.
+        RefillWindowBuffer();
     }
 }
 
@@ -468,7 +391,7 @@ void MoviePlayer::NameFieldButton(ButtonId id) {
     WakeFrameClock();
     scene_.ActivateButton(id);
     SceneChanged();
-    if (nameField_->isHidden()) {
+    if (fields_->Name().isHidden()) {
         setFocus();
     }
 }

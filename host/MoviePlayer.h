@@ -10,7 +10,6 @@
 #include "screens/sound/SoundModule.h"
 
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QPolygon>
 #include <QPolygonF>
 #include <QTimer>
@@ -24,6 +23,7 @@
 namespace hexhive {
 
 class NameField;
+class SceneTextFields;
 class PlayerMenu;
 class StageAnnouncer;
 
@@ -95,8 +95,8 @@ class MoviePlayer final : public QWidget {
     void ArmBufferRelease();
     void ReleaseWindowBuffer();
     void RefillWindowBuffer();
-    void SyncNameField();
-    void SyncScoreLine();
+    // Keeps the line edits over the scene's text fields in step with it.
+    void SyncTextFields();
     void NameFieldEdited(const QString& text);
     // Enter or Escape in the name field: the score save window's Ok or Cancel.
     void NameFieldButton(ButtonId id);
@@ -112,8 +112,7 @@ class MoviePlayer final : public QWidget {
     FrameScheduler scheduler_;
     StagePainter painter_;
     QTimer frameClock_;
-    NameField* nameField_ = nullptr;
-    QLineEdit* scoreLine_ = nullptr;
+    std::unique_ptr<SceneTextFields> fields_;
     QPolygon transparentOutside_;
     std::unique_ptr<X11Presenter> presenter_;
     // Put on the window past Qt: Qt's copy of these pixels is old until repainted.
