@@ -66,6 +66,11 @@ MoviePlayer::MoviePlayer(QWidget* parent)
 void MoviePlayer::Play() {
     // Root script, then the board; its first commands reach whoever listens now.
     scene_.Start();
+    // The largest picture of the first frame is drawn meanwhile on a helper
+    // thread. The player fills its window, whose size is already set.
+    painter_.PrefetchStage(parentWidget() != nullptr ? QRect(QPoint(), parentWidget()->size())
+                                                     : rect(),
+                           devicePixelRatioF());
     frameClock_.start();
     SceneChanged();
 }

@@ -1,9 +1,11 @@
 #include "screens/art/SpriteCache.h"
 
 #include <QPainter>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace hexhive::art {
 
@@ -42,6 +44,7 @@ void SpriteCache::Use(double scale, double devicePixelRatio) {
         bytes_ = 0;
         bands_.clear();
         rows_ = Rows{};
+        pendingRows_.reset();
         scale_ = scale;
         ratio_ = devicePixelRatio;
     }
@@ -81,6 +84,7 @@ void SpriteCache::DropLargeUnused(const DrawList& shown) {
     if (rows_.lastShown != paints_) {
         rows_ = Rows{};
     }
+    pendingRows_.reset();
     // Over budget, the sprites shown longest ago go first; those on the stage stay.
     while (bytes_ > kBudgetBytes) {
         auto oldest = sprites_.end();
@@ -132,7 +136,12 @@ void SpriteCache::DrawInPlace(QPainter& painter, const DrawItem& item, const QPo
         // Most of the window (a window opening or closing): drawn at once.
         const bool kept =
             rows_.key == item.key && rows_.top <= top && rows_.top + rows_.image.height() >= bottom;
-        if (!kept) {
+        if (!kept && pendingRows_ && pendingRows_->key == item.key) {
+            // Drawn ahead, whole, on a helper thread.
+            rows_ = Rows{item.key, 0, pendingRows_->image.get(), 0};
+            rows_.image.setDevicePixelRatio(ratio_);
+            pendingRows_.reset();
+        } else if (!kept) {
             rows_ = Rows{item.key, top, RenderRows(item, whole.width(), top, bottom), 0};
             rows_.image.setDevicePixelRatio(ratio_);
         }
@@ -168,13 +177,28 @@ const QImage& SpriteCache::BandOf(const DrawItem& item, int index, const QSize& 
 }
 
 QImage SpriteCache::RenderRows(const DrawItem& item, int width, int top, int bottom) const {
+    return DrawRows(item, scale_ * ratio_, width, top, bottom);
+}
+
+QImage SpriteCache::DrawRows(const DrawItem& item, double pixels, int width, int top, int bottom) {
     // The format an opaque pixmap takes, so that these are the sprite's pixels.
     QImage rows(width, bottom - top, QImage::Format_RGB32);
     rows.fill(Background(item));
     QPainter painter(&rows);
     painter.translate(0, -top);
-    PaintArt(painter, item, scale_ * ratio_);
+    PaintArt(painter, item, pixels);
     return rows;
+}
+
+void SpriteCache::PrefetchRows(const DrawItem& item, double scale, double devicePixelRatio) {
+    Use(scale, devicePixelRatio);
+    const double pixels = scale_ * ratio_;
+    const QSize whole = PixelSize(item, pixels);
+    auto rows = std::make_shared<std::promise<QImage>>();
+    pendingRows_ = PendingRows{item.key, rows->get_future()};
+    QThreadPool::globalInstance()->start([item, pixels, whole, rows] {
+        rows->set_value(DrawRows(item, pixels, whole.width(), 0, whole.height()));
+    });
 }
 
 } // namespace hexhive::art

@@ -9,6 +9,8 @@
 class QPainter;
 
 #include <cstdint>
+#include <future>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +33,11 @@ class SpriteCache {
     // part of it, as the frames of a window fading in or out do. The item must
     // be opaque.
     void DrawInPlace(QPainter& painter, const DrawItem& item, const QPointF& corner);
+    // Starts drawing the whole item at once on a helper thread, for the first
+    // paint of the window to find ready. The item's art must read nothing but
+    // constants. A paint that does not use it lets it go.
+    void PrefetchRows(const DrawItem& item, double scale, double devicePixelRatio);
+    [[nodiscard]] bool RowsPending() const { return pendingRows_.has_value(); }
     // Lets go of large sprites that the stage no longer shows (a closed
     // window's panel), and of the least recently shown small ones beyond a
     // budget (old scores, say); they are rendered again should they come back.
@@ -71,9 +78,17 @@ class SpriteCache {
         std::uint64_t lastShown = 0;
     };
 
+    struct PendingRows {
+        std::string key;
+        std::future<QImage> image;
+    };
+
     [[nodiscard]] QPixmap Render(const DrawItem& item) const;
     // Rows [top, bottom) of the item's sprite, `width` pixels wide.
     [[nodiscard]] QImage RenderRows(const DrawItem& item, int width, int top, int bottom) const;
+    // The same, `pixels` to a stage unit; any thread may call it.
+    [[nodiscard]] static QImage DrawRows(const DrawItem& item, double pixels, int width, int top,
+                                         int bottom);
     [[nodiscard]] const QImage& BandOf(const DrawItem& item, int index, const QSize& whole);
     void Erase(std::unordered_map<std::string, Entry>::iterator entry);
 
@@ -84,6 +99,7 @@ class SpriteCache {
     std::unordered_map<std::string, Entry> sprites_;
     std::vector<Band> bands_;
     Rows rows_;
+    std::optional<PendingRows> pendingRows_;
 };
 
 } // namespace hexhive::art

@@ -1,6 +1,7 @@
 #include "screens/art/StagePainter.h"
 
 #include "screens/Geometry.h"
+#include "screens/art/BoardArt.h"
 #include "screens/art/SceneItems.h"
 
 #include <QPainter>
@@ -38,6 +39,11 @@ QTransform StagePainter::StageToTarget(const QRect& target) {
     const double dx = target.x() + (target.width() - kStageWidth * scale) / 2;
     const double dy = target.y() + (target.height() - kStageHeight * scale) / 2;
     return QTransform(scale, 0, 0, scale, dx, dy);
+}
+
+void StagePainter::PrefetchStage(const QRect& target, qreal devicePixelRatio) {
+    // The stage base reads nothing but constants, so another thread may draw it.
+    sprites_.PrefetchRows(art::StageBase(), StageScale(target), devicePixelRatio);
 }
 
 void StagePainter::Paint(QPainter& painter, const Scene& scene, const QRect& target,
@@ -94,6 +100,15 @@ void StagePainter::Draw(QPainter& painter, const Placed& placed, const QRect& ta
     const QRect clip =
         (painter.hasClipping() ? painter.clipBoundingRect() : QRectF(target)).toAlignedRect();
 
+    if (sprites_.RowsPending()) {
+        // The stage is under way on a helper thread: draw the other sprites
+        // meanwhile, before it is laid down beneath them.
+        for (std::size_t i = 0; i < placed.items.size(); ++i) {
+            if (placed.rects[i].intersects(clip) && !placed.items[i].drawnInPlace) {
+                (void)sprites_.Sprite(placed.items[i]);
+            }
+        }
+    }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (std::size_t i = 0; i < placed.items.size(); ++i) {

@@ -25,6 +25,9 @@ class StagePainter {
     // Draws the stage scaled into target (device-independent pixels). Only what
     // meets the painter's clip is drawn.
     void Paint(QPainter& painter, const Scene& scene, const QRect& target, qreal devicePixelRatio);
+    // Starts drawing the stage's still parts for this target on a helper thread,
+    // for the first whole paint to find ready.
+    void PrefetchStage(const QRect& target, qreal devicePixelRatio);
     // The part of target whose look differs from what was last painted; empty
     // when nothing visible changed. Keeps the scene's sprites as they are now
     // for PaintLatest.

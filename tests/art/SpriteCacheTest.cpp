@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 namespace hexhive::test {
 
 using namespace hexhive::art;
@@ -140,6 +143,35 @@ TEST(SpriteCache, KeepsRowsDrawnAtOnceOnlyWhileEveryPaintShowsThem) {
     EXPECT_GT(cache.keptRows(), 0);
     paint(QRect(200, 100, 77, 80)); // a ball bouncing at rest: one band
     EXPECT_EQ(cache.keptRows(), 0) << "kept on after a paint that no longer showed them";
+}
+
+TEST(SpriteCache, RowsDrawnAheadOnAHelperThreadAreTheRowsDrawnHere) {
+    for (const double ratio : {1.0, 2.0}) {
+        DrawItem backdrop = Backdrop();
+        auto drawn = std::make_shared<std::atomic<int>>(0);
+        backdrop.paint = [drawn, paint = backdrop.paint](QPainter& painter) {
+            ++*drawn;
+            paint(painter);
+        };
+        SpriteCache here;
+        here.Use(1.37, ratio);
+        const QImage expected = Clipped(QRect(0, 0, 700, 640), ratio, [&](QPainter& p) {
+            here.DrawInPlace(p, backdrop, QPointF(3, 2));
+        });
+        *drawn = 0;
+        SpriteCache ahead;
+        ahead.PrefetchRows(backdrop, 1.37, ratio);
+        const QImage actual = Clipped(QRect(0, 0, 700, 640), ratio, [&](QPainter& p) {
+            ahead.DrawInPlace(p, backdrop, QPointF(3, 2));
+        });
+        EXPECT_EQ(actual, expected) << "ratio " << ratio;
+        EXPECT_EQ(*drawn, 1) << "the rows drawn ahead were used";
+        EXPECT_FALSE(ahead.RowsPending());
+    }
+    SpriteCache resized;
+    resized.PrefetchRows(Backdrop(), 1.37, 1);
+    resized.Use(1.0, 1); // the window took another size before its first paint
+    EXPECT_FALSE(resized.RowsPending()) << "rows for another size were set aside";
 }
 
 } // namespace
