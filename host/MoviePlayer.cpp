@@ -267,12 +267,12 @@ bool MoviePlayer::PresentDirectly(const QRegion& changed) {
 
 bool MoviePlayer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose) {
-        RefillWindowBuffer();
-    }
-    if (event->type() == QEvent::Expose && !behindQt_.isEmpty()) {
         // Qt is about to show its copy of the window: bring it up to date first.
-        update(behindQt_);
-        behindQt_ = QRegion();
+        RefillWindowBuffer();
+        if (!behindQt_.isEmpty()) {
+            update(behindQt_);
+            behindQt_ = QRegion();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -25,9 +25,25 @@ QFont FieldFont(const QTransform& toWidget, bool bold) {
     return font;
 }
 
-QRect InWidget(const Rect& field, const QTransform& toWidget) {
-    return toWidget.mapRect(QRectF(field.left, field.top, field.width, field.height))
-        .toAlignedRect();
+// Hides the edit when the scene has no such field, else lays it over the field
+// (without showing it yet); false when hidden.
+bool Place(QLineEdit& edit, const std::optional<Rect>& field, const QTransform& toWidget,
+           bool bold) {
+    if (!field) {
+        // Checked first: this runs every frame, and hiding is not free even when hidden.
+        if (!edit.isHidden()) {
+            edit.hide();
+        }
+        return false;
+    }
+    const QRect geometry =
+        toWidget.mapRect(QRectF(field->left, field->top, field->width, field->height))
+            .toAlignedRect();
+    if (edit.geometry() != geometry) {
+        edit.setGeometry(geometry);
+        edit.setFont(FieldFont(toWidget, bold));
+    }
+    return true;
 }
 
 } // namespace
@@ -63,17 +79,8 @@ void SceneTextFields::Sync(const Scene& scene, const QRect& target) {
 }
 
 void SceneTextFields::SyncScoreLine(const Scene& scene, const QTransform& toWidget) {
-    const std::optional<Rect> line = scene.ScoreLineRect();
-    if (!line) {
-        if (!scoreLine_->isHidden()) {
-            scoreLine_->hide();
-        }
+    if (!Place(*scoreLine_, scene.ScoreLineRect(), toWidget, true)) {
         return;
-    }
-    const QRect geometry = InWidget(*line, toWidget);
-    if (scoreLine_->geometry() != geometry) {
-        scoreLine_->setGeometry(geometry);
-        scoreLine_->setFont(FieldFont(toWidget, true));
     }
     const QString text = FromEightBit(scene.ScoreLineText().value_or(""));
     if (scoreLine_->text() != text) {
@@ -83,18 +90,8 @@ void SceneTextFields::SyncScoreLine(const Scene& scene, const QTransform& toWidg
 }
 
 void SceneTextFields::SyncName(const Scene& scene, const QTransform& toWidget) {
-    const std::optional<Rect> field = scene.NameFieldRect();
-    if (!field) {
-        // Checked first: this runs every frame, and hiding is not free even when hidden.
-        if (!name_->isHidden()) {
-            name_->hide();
-        }
+    if (!Place(*name_, scene.NameFieldRect(), toWidget, false)) {
         return;
-    }
-    const QRect geometry = InWidget(*field, toWidget);
-    if (name_->geometry() != geometry) {
-        name_->setGeometry(geometry);
-        name_->setFont(FieldFont(toWidget, false));
     }
     const QString text = FromEightBit(scene.NameFieldText().value_or(""));
     const bool appearing = name_->isHidden();

@@ -4,8 +4,8 @@
 // times a second; Qt's own repaint path (backing store, shared-memory upload and
 // a round trip to the server each frame) costs several times the drawing itself.
 // Pictures of boxes that recur (the frames of a bounce) are kept on the server
-// and copied from there. Elsewhere (Wayland, offscreen, deep or scaled windows) it declines, and
-// the caller repaints through Qt.
+// and copied from there. Elsewhere (Wayland, offscreen, deep or scaled windows)
+// it declines, and the caller repaints through Qt.
 
 #include "host/KeptPictures.h"
 

@@ -4,9 +4,8 @@
 
 #include "screens/art/DrawItem.h"
 
+#include <QImage>
 #include <QPixmap>
-
-class QPainter;
 
 #include <cstdint>
 #include <future>
@@ -14,6 +13,8 @@ class QPainter;
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+class QPainter;
 
 namespace hexhive::art {
 

@@ -56,11 +56,11 @@ void StagePainter::Paint(QPainter& painter, const Scene& scene, const QRect& tar
 }
 
 void StagePainter::PaintLatest(QPainter& painter, const QRect& target, qreal devicePixelRatio) {
-    TakeLatest(target);
+    TakeLatestAsShown(target);
     Draw(painter, painted_, target, devicePixelRatio);
 }
 
-void StagePainter::TakeLatest(const QRect& target) {
+void StagePainter::TakeLatestAsShown(const QRect& target) {
     if (replacement_) {
         painted_.items[replacement_->index] = std::move(replacement_->item);
         painted_.rects[replacement_->index] = replacement_->rect;
@@ -87,10 +87,6 @@ art::BoxLook StagePainter::LatestLook(const QRect& box, const QRect& target) con
         }
     }
     return look;
-}
-
-void StagePainter::TakeLatestAsShown(const QRect& target) {
-    TakeLatest(target);
 }
 
 void StagePainter::Draw(QPainter& painter, const Placed& placed, const QRect& target,

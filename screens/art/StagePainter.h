@@ -64,8 +64,6 @@ class StagePainter {
     [[nodiscard]] static Placed Place(art::DrawList items, const QRect& target);
     [[nodiscard]] QRegion Difference(const Placed& now) const;
     void Draw(QPainter& painter, const Placed& placed, const QRect& target, qreal devicePixelRatio);
-    // Makes the latest frame the painted one.
-    void TakeLatest(const QRect& target);
 
     art::SpriteCache sprites_;
     // The latest frame: a whole list, or the painted one with one sprite replaced.
