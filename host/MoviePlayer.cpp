@@ -71,7 +71,9 @@ void MoviePlayer::Play() {
     painter_.PrefetchStage(parentWidget() != nullptr ? QRect(QPoint(), parentWidget()->size())
                                                      : rect(),
                            devicePixelRatioF());
-    frameClock_.start();
+    // Frames follow once the first is on screen (see paintEvent), so that it
+    // shows for a whole frame however long the window took to appear.
+    firstFrameDue_ = true;
     SceneChanged();
 }
 
@@ -295,6 +297,11 @@ void MoviePlayer::paintEvent(QPaintEvent* event) {
     }
     painter_.Paint(painter, scene_, rect(), devicePixelRatioF());
     shownAsSeen_ = true;
+    if (firstFrameDue_) {
+        firstFrameDue_ = false;
+        scheduler_.Begin(clock_.elapsed());
+        frameClock_.start();
+    }
 }
 
 void MoviePlayer::mousePressEvent(QMouseEvent* event) {

@@ -34,7 +34,8 @@ class MoviePlayer final : public QWidget {
     ~MoviePlayer() override;
 
     // Starts the movie: the scene's first commands ("showmenu", the help window's
-    // "paint") go out now, so the host connects to FSCommand first.
+    // "paint") go out now, so the host connects to FSCommand first. The frames
+    // after the first start once it is painted.
     void Play();
     // The host's write of a scene text field; both texts 8-bit.
     void SetVariable(const std::string& path, const std::string& value);
@@ -112,6 +113,8 @@ class MoviePlayer final : public QWidget {
     FrameScheduler scheduler_;
     StagePainter painter_;
     QTimer frameClock_;
+    // Played, and the first frame not painted yet: the frame clock waits for it.
+    bool firstFrameDue_ = false;
     std::unique_ptr<SceneTextFields> fields_;
     QPolygon transparentOutside_;
     std::unique_ptr<X11Presenter> presenter_;

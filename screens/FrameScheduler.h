@@ -21,6 +21,9 @@ class FrameScheduler {
 
     FrameScheduler(Scene& scene, std::int64_t startMs);
 
+    // The scene's first frame is on show from now: the next follows a frame's
+    // time later, however long that first frame took to draw.
+    void Begin(std::int64_t nowMs) { nextFrameMs_ = nowMs + kFrameMs; }
     // Runs every frame whose time has come.
     void RunDueFrames(std::int64_t nowMs);
     // Before the scene gets any input: runs the frames a sleep skipped.

@@ -319,6 +319,33 @@ TEST(Player, MovieStartsOnlyWhenPlayedSoTheFirstCommandsReachTheHost) {
     EXPECT_TRUE(player.scene().Windows().IsOpen<HelpWindow>());
 }
 
+TEST(Player, FramesFollowTheFirstOnlyOnceItIsPainted) {
+    // However long the window takes to appear, its first frame then shows for a
+    // whole frame's time, not cut short by frames that fell due meanwhile.
+    QWidget window;
+    window.resize(659, 570);
+    auto* player = new MoviePlayer(&window);
+    player->resize(window.size());
+    player->Play();
+    const auto faceFrame = [player] {
+        return player->scene().Windows().Get<HelpWindow>()->faceFrame;
+    };
+    const int first = faceFrame();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5 * kFrameMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(faceFrame(), first) << "frames ran before the first was painted";
+
+    window.show();
+    waited.restart();
+    while (faceFrame() == first && waited.elapsed() < 2000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_NE(faceFrame(), first) << "no frame followed the first";
+}
+
 TEST_F(Host, MainWindowStartsTheMovieAfterItListens) {
     const Scene& scene = form_->Player()->scene();
     EXPECT_TRUE(scene.initialized());
