@@ -66,11 +66,11 @@ MoviePlayer::MoviePlayer(QWidget* parent)
 void MoviePlayer::Play() {
     // Root script, then the board; its first commands reach whoever listens now.
     scene_.Start();
-    // The largest picture of the first frame is drawn meanwhile on a helper
-    // thread. The player fills its window, whose size is already set.
-    painter_.PrefetchStage(parentWidget() != nullptr ? QRect(QPoint(), parentWidget()->size())
-                                                     : rect(),
-                           devicePixelRatioF());
+    // The largest pictures of the first frame are drawn meanwhile on helper
+    // threads. The player fills its window, whose size is already set.
+    painter_.PrefetchFirstFrame(parentWidget() != nullptr ? QRect(QPoint(), parentWidget()->size())
+                                                          : rect(),
+                                devicePixelRatioF());
     // Frames follow once the first is on screen (see paintEvent), so that it
     // shows for a whole frame however long the window took to appear.
     firstFrameDue_ = true;

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <tuple>
 
 namespace hexhive::art {
@@ -22,12 +24,16 @@ QFont MakeFont(const char* family, int pixelSize, bool bold, bool italic) {
     return font;
 }
 
-// The scene is drawn anew each frame with a handful of fonts; each is made once.
+// The scene is drawn anew each frame with a handful of fonts; each is made once
+// per thread that draws (helper threads draw the first frame's largest
+// pictures), as threads drawing at once must not share a font.
 const QFont& CachedFont(bool serif, double pixelSize, bool bold, bool italic) {
     const int size = std::max(1, static_cast<int>(std::lround(pixelSize)));
-    const auto key = std::make_tuple(serif, size, bold, italic);
+    const auto key = std::make_tuple(std::this_thread::get_id(), serif, size, bold, italic);
     // Never freed, so that no font outlives the application object in a static destructor.
+    static std::mutex mutex;
     static auto* fonts = new std::map<decltype(key), QFont>;
+    const std::lock_guard<std::mutex> lock(mutex);
     auto found = fonts->find(key);
     if (found == fonts->end()) {
         found = fonts

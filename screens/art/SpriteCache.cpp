@@ -1,7 +1,6 @@
 #include "screens/art/SpriteCache.h"
 
 #include <QPainter>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +43,7 @@ void SpriteCache::Use(double scale, double devicePixelRatio) {
         bytes_ = 0;
         bands_.clear();
         rows_ = Rows{};
-        pendingRows_.reset();
+        drawnAhead_.clear();
         scale_ = scale;
         ratio_ = devicePixelRatio;
     }
@@ -54,7 +53,12 @@ const QPixmap& SpriteCache::Sprite(const DrawItem& item) {
     auto found = sprites_.find(item.key);
     if (found == sprites_.end()) {
         Entry entry;
-        entry.pixmap = Render(item);
+        if (std::optional<QImage> ahead = TakeDrawnAhead(item.key)) {
+            entry.pixmap = QPixmap::fromImage(std::move(*ahead));
+            entry.pixmap.setDevicePixelRatio(ratio_);
+        } else {
+            entry.pixmap = Render(item);
+        }
         entry.bytes =
             qint64{entry.pixmap.width()} * entry.pixmap.height() * entry.pixmap.depth() / 8;
         bytes_ += entry.bytes;
@@ -84,7 +88,7 @@ void SpriteCache::DropLargeUnused(const DrawList& shown) {
     if (rows_.lastShown != paints_) {
         rows_ = Rows{};
     }
-    pendingRows_.reset();
+    drawnAhead_.clear();
     // Over budget, the sprites shown longest ago go first; those on the stage stay.
     while (bytes_ > kBudgetBytes) {
         auto oldest = sprites_.end();
@@ -103,16 +107,20 @@ void SpriteCache::DropLargeUnused(const DrawList& shown) {
 }
 
 QPixmap SpriteCache::Render(const DrawItem& item) const {
-    const double pixels = scale_ * ratio_;
-    QPixmap pixmap(PixelSize(item, pixels));
-    // An opaque sprite copies without blending.
-    pixmap.fill(Background(item));
-    {
-        QPainter painter(&pixmap);
-        PaintArt(painter, item, pixels);
-    }
+    QPixmap pixmap = QPixmap::fromImage(DrawSprite(item, scale_ * ratio_));
     pixmap.setDevicePixelRatio(ratio_);
     return pixmap;
+}
+
+QImage SpriteCache::DrawSprite(const DrawItem& item, double pixels) {
+    // An opaque sprite copies without blending.
+    QImage image(PixelSize(item, pixels), item.background.isValid()
+                                              ? QImage::Format_RGB32
+                                              : QImage::Format_ARGB32_Premultiplied);
+    image.fill(Background(item));
+    QPainter painter(&image);
+    PaintArt(painter, item, pixels);
+    return image;
 }
 
 void SpriteCache::DrawInPlace(QPainter& painter, const DrawItem& item, const QPointF& corner) {
@@ -136,11 +144,11 @@ void SpriteCache::DrawInPlace(QPainter& painter, const DrawItem& item, const QPo
         // Most of the window (a window opening or closing): drawn at once.
         const bool kept =
             rows_.key == item.key && rows_.top <= top && rows_.top + rows_.image.height() >= bottom;
-        if (!kept && pendingRows_ && pendingRows_->key == item.key) {
+        std::optional<QImage> ahead = kept ? std::nullopt : TakeDrawnAhead(item.key);
+        if (ahead) {
             // Drawn ahead, whole, on a helper thread.
-            rows_ = Rows{item.key, 0, pendingRows_->image.get(), 0};
+            rows_ = Rows{item.key, 0, std::move(*ahead), 0};
             rows_.image.setDevicePixelRatio(ratio_);
-            pendingRows_.reset();
         } else if (!kept) {
             rows_ = Rows{item.key, top, RenderRows(item, whole.width(), top, bottom), 0};
             rows_.image.setDevicePixelRatio(ratio_);
@@ -194,11 +202,39 @@ void SpriteCache::PrefetchRows(const DrawItem& item, double scale, double device
     Use(scale, devicePixelRatio);
     const double pixels = scale_ * ratio_;
     const QSize whole = PixelSize(item, pixels);
-    auto rows = std::make_shared<std::promise<QImage>>();
-    pendingRows_ = PendingRows{item.key, rows->get_future()};
-    QThreadPool::globalInstance()->start([item, pixels, whole, rows] {
-        rows->set_value(DrawRows(item, pixels, whole.width(), 0, whole.height()));
+    DrawAhead(item.key, [item, pixels, whole] {
+        return DrawRows(item, pixels, whole.width(), 0, whole.height());
     });
+}
+
+void SpriteCache::PrefetchSprite(const DrawItem& item, double scale, double devicePixelRatio) {
+    Use(scale, devicePixelRatio);
+    const double pixels = scale_ * ratio_;
+    DrawAhead(item.key, [item, pixels] { return DrawSprite(item, pixels); });
+}
+
+void SpriteCache::DrawAhead(const std::string& key, std::function<QImage()> draw) {
+    // A thread of its own, not one of Qt's pool: Qt splits large fills among
+    // its pool's threads, but not when called from one of them, and the seams
+    // of a gradient filled with opacity then fall elsewhere, a shade apart.
+    drawnAhead_.push_back({key, std::async(std::launch::async, std::move(draw))});
+}
+
+bool SpriteCache::DrawnAhead(const std::string& key) const {
+    return std::any_of(drawnAhead_.begin(), drawnAhead_.end(),
+                       [&](const DrawingAhead& drawing) { return drawing.key == key; });
+}
+
+std::optional<QImage> SpriteCache::TakeDrawnAhead(const std::string& key) {
+    const auto found =
+        std::find_if(drawnAhead_.begin(), drawnAhead_.end(),
+                     [&](const DrawingAhead& drawing) { return drawing.key == key; });
+    if (found == drawnAhead_.end()) {
+        return std::nullopt;
+    }
+    QImage image = found->image.get();
+    drawnAhead_.erase(found);
+    return image;
 }
 
 } // namespace hexhive::art

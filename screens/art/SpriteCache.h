@@ -8,6 +8,7 @@
 #include <QPixmap>
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -34,11 +35,14 @@ class SpriteCache {
     // part of it, as the frames of a window fading in or out do. The item must
     // be opaque.
     void DrawInPlace(QPainter& painter, const DrawItem& item, const QPointF& corner);
-    // Starts drawing the whole item at once on a helper thread, for the first
-    // paint of the window to find ready. The item's art must read nothing but
-    // constants. A paint that does not use it lets it go.
+    // Start drawing an item on a helper thread, for the first paint of the
+    // window to find ready: the rows of an item drawn in place, all at once, or
+    // a sprite. The item's art must read nothing but constants. A paint that
+    // does not use what is drawn ahead lets it go.
     void PrefetchRows(const DrawItem& item, double scale, double devicePixelRatio);
-    [[nodiscard]] bool RowsPending() const { return pendingRows_.has_value(); }
+    void PrefetchSprite(const DrawItem& item, double scale, double devicePixelRatio);
+    [[nodiscard]] bool AnyDrawnAhead() const { return !drawnAhead_.empty(); }
+    [[nodiscard]] bool DrawnAhead(const std::string& key) const;
     // Lets go of large sprites that the stage no longer shows (a closed
     // window's panel), and of the least recently shown small ones beyond a
     // budget (old scores, say); they are rendered again should they come back.
@@ -79,12 +83,18 @@ class SpriteCache {
         std::uint64_t lastShown = 0;
     };
 
-    struct PendingRows {
+    // Letting go of one waits for its drawing to end.
+    struct DrawingAhead {
         std::string key;
         std::future<QImage> image;
     };
 
     [[nodiscard]] QPixmap Render(const DrawItem& item) const;
+    // The sprite's pixels, `pixels` to a stage unit; any thread may call it.
+    [[nodiscard]] static QImage DrawSprite(const DrawItem& item, double pixels);
+    void DrawAhead(const std::string& key, std::function<QImage()> draw);
+    // What a helper thread drew for the item, waiting for it if need be.
+    [[nodiscard]] std::optional<QImage> TakeDrawnAhead(const std::string& key);
     // Rows [top, bottom) of the item's sprite, `width` pixels wide.
     [[nodiscard]] QImage RenderRows(const DrawItem& item, int width, int top, int bottom) const;
     // The same, `pixels` to a stage unit; any thread may call it.
@@ -100,7 +110,7 @@ class SpriteCache {
     std::unordered_map<std::string, Entry> sprites_;
     std::vector<Band> bands_;
     Rows rows_;
-    std::optional<PendingRows> pendingRows_;
+    std::vector<DrawingAhead> drawnAhead_;
 };
 
 } // namespace hexhive::art

@@ -3,6 +3,7 @@
 #include "screens/Geometry.h"
 #include "screens/art/BoardArt.h"
 #include "screens/art/SceneItems.h"
+#include "screens/art/windows/HelpArt.h"
 
 #include <QPainter>
 
@@ -41,9 +42,10 @@ QTransform StagePainter::StageToTarget(const QRect& target) {
     return QTransform(scale, 0, 0, scale, dx, dy);
 }
 
-void StagePainter::PrefetchStage(const QRect& target, qreal devicePixelRatio) {
-    // The stage base reads nothing but constants, so another thread may draw it.
+void StagePainter::PrefetchFirstFrame(const QRect& target, qreal devicePixelRatio) {
+    // Both read nothing but constants, so other threads may draw them.
     sprites_.PrefetchRows(art::StageBase(), StageScale(target), devicePixelRatio);
+    sprites_.PrefetchSprite(art::HelpPanel(), StageScale(target), devicePixelRatio);
 }
 
 void StagePainter::Paint(QPainter& painter, const Scene& scene, const QRect& target,
@@ -96,12 +98,14 @@ void StagePainter::Draw(QPainter& painter, const Placed& placed, const QRect& ta
     const QRect clip =
         (painter.hasClipping() ? painter.clipBoundingRect() : QRectF(target)).toAlignedRect();
 
-    if (sprites_.RowsPending()) {
-        // The stage is under way on a helper thread: draw the other sprites
-        // meanwhile, before it is laid down beneath them.
+    if (sprites_.AnyDrawnAhead()) {
+        // Pictures are under way on helper threads: draw the other sprites
+        // meanwhile, before the stage is laid down beneath them.
         for (std::size_t i = 0; i < placed.items.size(); ++i) {
-            if (placed.rects[i].intersects(clip) && !placed.items[i].drawnInPlace) {
-                (void)sprites_.Sprite(placed.items[i]);
+            const art::DrawItem& item = placed.items[i];
+            if (placed.rects[i].intersects(clip) && !item.drawnInPlace &&
+                !sprites_.DrawnAhead(item.key)) {
+                (void)sprites_.Sprite(item);
             }
         }
     }

@@ -25,9 +25,10 @@ class StagePainter {
     // Draws the stage scaled into target (device-independent pixels). Only what
     // meets the painter's clip is drawn.
     void Paint(QPainter& painter, const Scene& scene, const QRect& target, qreal devicePixelRatio);
-    // Starts drawing the stage's still parts for this target on a helper thread,
-    // for the first whole paint to find ready.
-    void PrefetchStage(const QRect& target, qreal devicePixelRatio);
+    // Starts drawing the largest pictures of the first frame for this target on
+    // helper threads, for the first whole paint to find ready: the stage's still
+    // parts and the help window, which opens at the start.
+    void PrefetchFirstFrame(const QRect& target, qreal devicePixelRatio);
     // The part of target whose look differs from what was last painted; empty
     // when nothing visible changed. Keeps the scene's sprites as they are now
     // for PaintLatest.

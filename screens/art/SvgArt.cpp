@@ -6,6 +6,7 @@
 #include <QSvgRenderer>
 
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace hexhive::art {
@@ -25,7 +26,10 @@ QSvgRenderer* Load(const char* name) {
 void PaintSvg(QPainter& painter, const char* name) {
     // The pictures are read once and kept for the whole run; they are never freed,
     // so that no picture outlives the application object in a static destructor.
+    // Helper threads draw too, and a renderer is not to be used by two at once.
+    static std::mutex mutex;
     static auto* renderers = new std::map<std::string, QSvgRenderer*>;
+    const std::lock_guard<std::mutex> lock(mutex);
     auto found = renderers->find(name);
     if (found == renderers->end()) {
         found = renderers->emplace(name, Load(name)).first;

@@ -1,4 +1,5 @@
 #include "screens/art/SpriteCache.h"
+#include "screens/art/windows/HelpArt.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -166,12 +167,40 @@ TEST(SpriteCache, RowsDrawnAheadOnAHelperThreadAreTheRowsDrawnHere) {
         });
         EXPECT_EQ(actual, expected) << "ratio " << ratio;
         EXPECT_EQ(*drawn, 1) << "the rows drawn ahead were used";
-        EXPECT_FALSE(ahead.RowsPending());
+        EXPECT_FALSE(ahead.AnyDrawnAhead());
     }
     SpriteCache resized;
     resized.PrefetchRows(Backdrop(), 1.37, 1);
     resized.Use(1.0, 1); // the window took another size before its first paint
-    EXPECT_FALSE(resized.RowsPending()) << "rows for another size were set aside";
+    EXPECT_FALSE(resized.AnyDrawnAhead()) << "rows for another size were set aside";
+}
+
+TEST(SpriteCache, SpritesDrawnAheadOnAHelperThreadAreTheSpritesDrawnHere) {
+    // The help window: text, a picture, and a gradient laid with opacity, whose
+    // pixels depend on how the drawing is shared out among threads. Meanwhile
+    // this thread draws with the same fonts and pictures.
+    for (const double ratio : {1.0, 2.0}) {
+        DrawItem help = HelpPanel();
+        auto drawn = std::make_shared<std::atomic<int>>(0);
+        help.paint = [drawn, paint = help.paint](QPainter& painter) {
+            ++*drawn;
+            paint(painter);
+        };
+        SpriteCache here;
+        here.Use(1.37, ratio);
+        const QImage expected = here.Sprite(help).toImage();
+        *drawn = 0;
+        SpriteCache ahead;
+        ahead.PrefetchSprite(help, 1.37, ratio);
+        SpriteCache beside;
+        beside.Use(1.37, ratio);
+        (void)beside.Sprite(HelpPanel());
+        const QPixmap actual = ahead.Sprite(help);
+        EXPECT_EQ(actual.toImage(), expected) << "ratio " << ratio;
+        EXPECT_EQ(actual.devicePixelRatio(), ratio);
+        EXPECT_EQ(*drawn, 1) << "the sprite drawn ahead was used";
+        EXPECT_FALSE(ahead.AnyDrawnAhead());
+    }
 }
 
 } // namespace

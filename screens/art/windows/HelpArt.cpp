@@ -252,8 +252,12 @@ DrawItem PupilsItem(int faceFrame) {
 
 } // namespace
 
+DrawItem HelpPanel() {
+    return WindowItem("help", 1, PaintHelp);
+}
+
 void AddWindowItems(const HelpWindow& window, const Scene&, DrawList& items) {
-    items.push_back(WindowItem("help", 1, PaintHelp));
+    items.push_back(HelpPanel());
     items.push_back(PupilsItem(window.faceFrame));
 }
 

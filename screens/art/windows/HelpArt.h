@@ -19,6 +19,8 @@ inline constexpr const char* kGameTitle = "HexHive";
 
 // The window, then the face's pupils on the frame of its 65-frame loop.
 void AddWindowItems(const HelpWindow& window, const Scene& scene, DrawList& items);
+// The window without the pupils: its art reads nothing but constants.
+[[nodiscard]] DrawItem HelpPanel();
 // A pictured cell of the scoring chart, in chart units, with its ball when it holds one.
 enum class Pictured { Empty, Red, Centre };
 struct ChartCell {
