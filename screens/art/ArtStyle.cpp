@@ -1,7 +1,9 @@
 #include "screens/art/ArtStyle.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QThread>
 
 #include <cmath>
 #include <map>
@@ -24,16 +26,40 @@ QFont MakeFont(const char* family, int pixelSize, bool bold, bool italic) {
     return font;
 }
 
+using FontKey = std::tuple<std::thread::id, bool, int, bool, bool>;
+
+// Never freed, so that no font outlives the application object in a static destructor.
+std::mutex fontsMutex;
+auto* const fonts = new std::map<FontKey, QFont>;
+
+// A helper thread's fonts go with it.
+struct HelperThreadFonts {
+    HelperThreadFonts() = default;
+    HelperThreadFonts(const HelperThreadFonts&) = delete;
+    HelperThreadFonts& operator=(const HelperThreadFonts&) = delete;
+    ~HelperThreadFonts() {
+        const std::lock_guard<std::mutex> lock(fontsMutex);
+        std::erase_if(*fonts, [](const auto& entry) {
+            return std::get<0>(entry.first) == std::this_thread::get_id();
+        });
+    }
+};
+
+bool OnHelperThread() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application != nullptr && QThread::currentThread() != application->thread();
+}
+
 // The scene is drawn anew each frame with a handful of fonts; each is made once
 // per thread that draws (helper threads draw the first frame's largest
 // pictures), as threads drawing at once must not share a font.
 const QFont& CachedFont(bool serif, double pixelSize, bool bold, bool italic) {
     const int size = std::max(1, static_cast<int>(std::lround(pixelSize)));
-    const auto key = std::make_tuple(std::this_thread::get_id(), serif, size, bold, italic);
-    // Never freed, so that no font outlives the application object in a static destructor.
-    static std::mutex mutex;
-    static auto* fonts = new std::map<decltype(key), QFont>;
-    const std::lock_guard<std::mutex> lock(mutex);
+    const FontKey key{std::this_thread::get_id(), serif, size, bold, italic};
+    if (OnHelperThread()) {
+        thread_local HelperThreadFonts helperFonts;
+    }
+    const std::lock_guard<std::mutex> lock(fontsMutex);
     auto found = fonts->find(key);
     if (found == fonts->end()) {
         found = fonts
