@@ -145,6 +145,22 @@ void BM_FirstFramesAtStart(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFramesAtStart)->Unit(benchmark::kMillisecond);
 
+// The first frame alone at start, in wall time: drawn here (0), or with its
+// largest pictures drawn meanwhile on helper threads (1), as the player widget does.
+void BM_FirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        Rig rig(Rig::Help::Open);
+        StagePainter stage;
+        if (state.range(0) == 1) {
+            stage.PrefetchFirstFrame(kLarge, 1);
+        }
+        QImage image = Surface(kLarge, 1);
+        Paint(stage, rig.scene(), image, kLarge, 1);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_FirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Two sizes in turn, so every frame is the first after a size change; with the
 // help window open (as at start) when the second argument is 1.
 void BM_FirstFrameAfterSizeChange(benchmark::State& state) {
