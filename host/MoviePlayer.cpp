@@ -45,12 +45,6 @@ MoviePlayer::MoviePlayer(QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    fields_ = std::make_unique<SceneTextFields>(*this);
-    NameField* name = &fields_->Name();
-    connect(name, &QLineEdit::textEdited, this, &MoviePlayer::NameFieldEdited);
-    connect(name, &NameField::Submitted, this, [this] { NameFieldButton(ButtonId::ScoreSaveOk); });
-    connect(name, &NameField::Cancelled, this,
-            [this] { NameFieldButton(ButtonId::ScoreSaveCancel); });
     menu_ = new PlayerMenu(*this);
     announcer_ = std::make_unique<StageAnnouncer>(*this);
 
@@ -213,7 +207,7 @@ void MoviePlayer::ArmBufferRelease() {
 void MoviePlayer::ReleaseWindowBuffer() {
     QBackingStore* store = window()->backingStore();
     // A line edit on show paints through Qt (its caret blinks): keep the buffer.
-    if (store == nullptr || !scheduler_.Asleep() || fields_->AnyShown()) {
+    if (store == nullptr || !scheduler_.Asleep() || AnyFieldShown()) {
         return;
     }
     store->resize(QSize(1, 1));
@@ -232,7 +226,7 @@ void MoviePlayer::RefillWindowBuffer() {
 
 bool MoviePlayer::PresentDirectly(const QRegion& changed) {
     QWindow* window = this->window()->windowHandle();
-    if (window == nullptr || !window->isExposed() || !isVisible() || !fields_->Name().isHidden() ||
+    if (window == nullptr || !window->isExposed() || !isVisible() || NameFieldShown() ||
         !transparentOutside_.isEmpty() || changed == QRegion(rect())) {
         return false;
     }
@@ -369,7 +363,7 @@ bool MoviePlayer::focusNextPrevChild(bool) {
 }
 
 void MoviePlayer::SyncKeyboardFocus() {
-    if (fields_->Name().isHidden()) {
+    if (!NameFieldShown()) {
         return;
     }
     if (scene_.Focus()) {
@@ -385,9 +379,32 @@ void MoviePlayer::resizeEvent(QResizeEvent*) {
     update();
 }
 
+void MoviePlayer::MakeTextFields() {
+    fields_ = std::make_unique<SceneTextFields>(*this);
+    NameField* name = &fields_->Name();
+    connect(name, &QLineEdit::textEdited, this, &MoviePlayer::NameFieldEdited);
+    connect(name, &NameField::Submitted, this, [this] { NameFieldButton(ButtonId::ScoreSaveOk); });
+    connect(name, &NameField::Cancelled, this,
+            [this] { NameFieldButton(ButtonId::ScoreSaveCancel); });
+}
+
+bool MoviePlayer::NameFieldShown() const {
+    return fields_ != nullptr && !fields_->Name().isHidden();
+}
+
+bool MoviePlayer::AnyFieldShown() const {
+    return fields_ != nullptr && fields_->AnyShown();
+}
+
 void MoviePlayer::SyncTextFields() {
+    if (fields_ == nullptr) {
+        if (!scene_.ScoreLineRect() && !scene_.NameFieldRect()) {
+            return;
+        }
+        MakeTextFields();
+    }
     fields_->Sync(scene_, rect());
-    if (fields_->AnyShown()) {
+    if (AnyFieldShown()) {
         // A line edit paints through Qt: its buffer must hold the whole window.
         RefillWindowBuffer();
     }
@@ -403,7 +420,7 @@ void MoviePlayer::NameFieldButton(ButtonId id) {
     WakeFrameClock();
     scene_.ActivateButton(id);
     SceneChanged();
-    if (fields_->Name().isHidden()) {
+    if (!NameFieldShown()) {
         setFocus();
     }
 }

@@ -96,8 +96,15 @@ class MoviePlayer final : public QWidget {
     void ArmBufferRelease();
     void ReleaseWindowBuffer();
     void RefillWindowBuffer();
-    // Keeps the line edits over the scene's text fields in step with it.
+    // Keeps the line edits over the scene's text fields in step with it. They
+    // are made when the scene first shows one of its text fields rather than at
+    // start: a line edit loads the font database at once, which the first
+    // frame's text otherwise loads on a helper thread while this one shows the
+    // window.
     void SyncTextFields();
+    void MakeTextFields();
+    [[nodiscard]] bool NameFieldShown() const;
+    [[nodiscard]] bool AnyFieldShown() const;
     void NameFieldEdited(const QString& text);
     // Enter or Escape in the name field: the score save window's Ok or Cancel.
     void NameFieldButton(ButtonId id);

@@ -171,13 +171,14 @@ TEST_F(Host, ScoreTableWindowIsFilledFromTheScoreFile) {
 
 TEST_F(Host, NameFieldLineEditFollowsTheSceneBothWays) {
     Command("score", QString::fromUtf8("d\t(n) Zoë\t50")); // stored as 8-bit Windows-1252
-    auto* edit = form_->findChild<QLineEdit*>("stName");
-    ASSERT_NE(edit, nullptr);
-    EXPECT_FALSE(edit->isVisible());
+    const auto* early = form_->findChild<QLineEdit*>("stName");
+    EXPECT_TRUE(early == nullptr || !early->isVisible());
 
     Scene& scene = form_->Player()->scene();
     scene.ShowScoreSaveWnd(150);
     form_->Player()->Repaint();
+    auto* edit = form_->findChild<QLineEdit*>("stName");
+    ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(edit->isVisible());
     EXPECT_EQ(edit->text(), QString::fromUtf8("Zoë"));
     const Rect field = *scene.NameFieldRect();
@@ -353,13 +354,14 @@ TEST_F(Host, MainWindowStartsTheMovieAfterItListens) {
 }
 
 TEST_F(Host, ScoreLineCanBeSelectedAndCopied) {
-    auto* line = form_->findChild<QLineEdit*>("stYourScore");
-    ASSERT_NE(line, nullptr);
-    EXPECT_FALSE(line->isVisible());
+    const auto* early = form_->findChild<QLineEdit*>("stYourScore");
+    EXPECT_TRUE(early == nullptr || !early->isVisible());
 
     Scene& scene = form_->Player()->scene();
     scene.ShowScoreSaveWnd(1234);
     form_->Player()->Repaint();
+    auto* line = form_->findChild<QLineEdit*>("stYourScore");
+    ASSERT_NE(line, nullptr);
     ASSERT_TRUE(line->isVisible());
     EXPECT_TRUE(line->isReadOnly());
     EXPECT_EQ(line->text(), "Your score is 1234");
