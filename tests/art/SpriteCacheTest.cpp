@@ -146,14 +146,20 @@ TEST(SpriteCache, KeepsRowsDrawnAtOnceOnlyWhileEveryPaintShowsThem) {
     EXPECT_EQ(cache.keptRows(), 0) << "kept on after a paint that no longer showed them";
 }
 
+// The item, counting each drawing of its art, on whichever thread.
+DrawItem Counting(DrawItem item, const std::shared_ptr<std::atomic<int>>& drawn) {
+    item.paint = [drawn, paint = item.paint](QPainter& painter) {
+        ++*drawn;
+        paint(painter);
+    };
+    return item;
+}
+
 TEST(SpriteCache, RowsDrawnAheadOnAHelperThreadAreTheRowsDrawnHere) {
     for (const double ratio : {1.0, 2.0}) {
         DrawItem backdrop = Backdrop();
         auto drawn = std::make_shared<std::atomic<int>>(0);
-        backdrop.paint = [drawn, paint = backdrop.paint](QPainter& painter) {
-            ++*drawn;
-            paint(painter);
-        };
+        backdrop = Counting(backdrop, drawn);
         SpriteCache here;
         here.Use(1.37, ratio);
         const QImage expected = Clipped(QRect(0, 0, 700, 640), ratio, [&](QPainter& p) {
@@ -182,10 +188,7 @@ TEST(SpriteCache, SpritesDrawnAheadOnAHelperThreadAreTheSpritesDrawnHere) {
     for (const double ratio : {1.0, 2.0}) {
         DrawItem help = HelpPanel();
         auto drawn = std::make_shared<std::atomic<int>>(0);
-        help.paint = [drawn, paint = help.paint](QPainter& painter) {
-            ++*drawn;
-            paint(painter);
-        };
+        help = Counting(help, drawn);
         SpriteCache here;
         here.Use(1.37, ratio);
         const QImage expected = here.Sprite(help).toImage();
