@@ -1,8 +1,7 @@
-// Prints where on the 690 x 600 stage a player clicks: the centre of each cell and
-// of the buttons the publish walk-through needs, as "name x y" lines. Read from
-// the scene itself, so the end-to-end test follows any change of layout. Cells
-// that lie under a button of the score save window are marked, so that blind
-// play never presses Ok or Cancel by accident.
+// Prints where things lie on the 690 x 600 stage for the publish walk-through: the
+// buttons it clicks and the cells as "name x y" lines, and the score save window's
+// name field as "name-field-box left top width height". Read from the scene
+// itself, so the end-to-end test follows any change of layout.
 #include "game/BoardGeometry.h"
 #include "screens/Geometry.h"
 #include "screens/Scene.h"
@@ -57,19 +56,13 @@ int main() {
     PrintButtons(scene, {{ButtonId::ScoreTablePublish, "publish"}});
     scene.HideScoreTableWnd();
     scene.ShowScoreSaveWnd(0);
-    PrintButtons(scene, {{ButtonId::ScoreSaveOk, "save-ok"}});
     if (const auto field = scene.NameFieldRect()) {
-        std::printf("name-field %.2f %.2f\n", field->left + field->width / 2,
-                    field->top + field->height / 2);
+        std::printf("name-field-box %.2f %.2f %.2f %.2f\n", field->left, field->top, field->width,
+                    field->height);
     }
-    const std::vector<Button> saveButtons = scene.ActiveButtons();
     for (int k = 0; k < NumCells; ++k) {
         const Point at = BoardToStage(CellPosition(k));
-        bool underButton = false;
-        for (const Button& button : saveButtons) {
-            underButton = underButton || button.Contains(at);
-        }
-        std::printf("%s %.2f %.2f\n", underButton ? "cell-under-button" : "cell", at.x, at.y);
+        std::printf("cell %.2f %.2f\n", at.x, at.y);
     }
     return 0;
 }

@@ -8,7 +8,8 @@
 # The game's results host is fixed when it is built, so the test runs in a
 # network namespace of its own where that loopback port is always free.
 set -u
-game=$(readlink -f "$1") server=$(readlink -f "$2") points=$(readlink -f "$3") host=$4
+game=$(readlink -f "$1") server=$(readlink -f "$2") points=$(readlink -f "$3")
+probe=$(readlink -f "$4") host=$5
 
 port=$(printf '%s\n' "$host" | sed -n 's|^http://127\.0\.0\.1:\([0-9][0-9]*\)$|\1|p')
 if [ -z "$port" ]; then
@@ -87,8 +88,7 @@ click() { # point name, then the pause after it
   xdotool mousemove "$1" "$2" click 1
   sleep "$3"
 }
-awk '$1 == "cell" {print $2, $3}' "$work/points" >"$work/cells"
-[ "$(wc -l <"$work/cells")" -gt 40 ] || { echo "no cells to play on"; exit 1; }
+[ "$(grep -c '^cell ' "$work/points")" -gt 40 ] || { echo "no cells to play on"; exit 1; }
 
 click help-play 0.3
 click options 0.3 # Master fills the board fastest
@@ -96,30 +96,59 @@ click options-level 0.2
 click options-level 0.2
 click options-ok 0.3
 
-# Play blind: press every cell in turn, so that a selected ball is sent to a free
-# cell that follows it; new balls come after each move that clears nothing. After
-# each sweep, name and save the result in case the board is full.
+# Play blind, with the keyboard: Space presses the cursor's cell. A press on a
+# free cell moves the selected ball only if a path of free cells leads there, and
+# a press that finds no path keeps the selection; so with one free cell left, only
+# the ball pressed just before it can go. The cursor therefore snakes through the
+# rows, each cell pressed right after a neighbour. New balls come after each move
+# that clears nothing. Keys are also safe once the board is full: the score save
+# window's name field takes them, and what they typed is cleared before the name.
+# Home and Left to the upper left edge, Page Up along it: the top row's first cell.
+reset=$(for _ in 1 2; do
+  for _ in $(seq 8); do printf 'Home '; done
+  for _ in $(seq 8); do printf 'Left '; done
+done; for _ in $(seq 8); do printf 'Prior '; done)
+# Rows from the top, as the cells' heights give them; their lengths grow to the
+# middle row and shrink after it. The first row runs right, the next back left and
+# so on; a row's last cell reaches the next row's nearest one south-east (Next) or
+# south-west (End).
+snake=$(awk '$1 == "cell" { n[sprintf("%03d", int($3 / 53.25 + 0.5))]++ } END { for (y in n) print y, n[y] }' \
+    "$work/points" | sort -n | awk '
+  { len[NR] = $2 }
+  END {
+    for (r = 1; r <= NR; r++) {
+      if (r > 1) {
+        rightward = (r % 2 == 0) # the row just finished ran right
+        growing = len[r] > len[r - 1]
+        printf "%s ", (rightward == growing) ? "Next" : "End"
+      }
+      printf "space "
+      for (i = 2; i <= len[r]; i++) printf "%s space ", (r % 2 == 1) ? "Right" : "Left"
+    } }')
+field_shown() { # the name field is white, and nothing on the board is
+  set -- $(awk '$1 == "name-field-box" {print $2, $3, $2 + $4, $3 + $5}' "$work/points")
+  set -- $(screen_of "$1" "$2") $(screen_of "$3" "$4")
+  white=$("$probe" count ffffff "$1" "$2" $(($3 - $1)) $(($4 - $2)) 2>/dev/null)
+  [ "${white:-0}" -gt $((($3 - $1) * ($4 - $2) / 2)) ]
+}
 name="Publisher E2E"
 saved=no
 start=$(date +%s)
 sweep=0
 while [ $(($(date +%s) - start)) -lt 420 ]; do
   sweep=$((sweep + 1))
-  shuf --random-source=/dev/zero "$work/cells" 2>/dev/null >"$work/order" || cp "$work/cells" "$work/order"
-  [ $((sweep % 2)) -eq 0 ] && tac "$work/cells" >"$work/order"
-  while read -r sx sy; do
-    set -- $(screen_of "$sx" "$sy")
-    xdotool mousemove "$1" "$2" click 1
-    sleep 0.03
-  done <"$work/order"
-  sleep 0.5
-  click name-field 0.2
-  xdotool key --clearmodifiers ctrl+a BackSpace
-  xdotool type --delay 20 "$name"
-  click save-ok 0.5
-  if [ -s "$work/game/table.dat" ]; then
-    saved=yes
-    break
+  xdotool key --delay 15 $reset $snake
+  # Time for the last move to end and, if the board is full, the window to open.
+  sleep 2
+  if field_shown; then
+    xdotool key --clearmodifiers ctrl+a BackSpace
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    sleep 0.5
+    if [ -s "$work/game/table.dat" ]; then
+      saved=yes
+      break
+    fi
   fi
 done
 echo "sweeps: $sweep, $(($(date +%s) - start)) s"
