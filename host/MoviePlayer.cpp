@@ -303,6 +303,9 @@ void MoviePlayer::mousePressEvent(QMouseEvent* event) {
         WakeFrameClock();
         scene_.MousePress(ToStage(event->position()));
         SceneChanged();
+        // Qt gave this widget the keys for the click; where the window's keyboard
+        // mark is on the name field, typing still goes there.
+        SyncKeyboardFocus();
     }
 }
 

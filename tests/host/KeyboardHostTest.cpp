@@ -205,6 +205,19 @@ TEST_F(KeyboardHost, TheNameFieldKeepsItsKeysAndEnterSaves) {
     EXPECT_TRUE(std::filesystem::exists(folder_ / "table.dat"));
 }
 
+TEST_F(KeyboardHost, AClickOnTheSaveWindowBesideTheNameFieldLeavesTheKeysInIt) {
+    player().RunInput([](Scene& scene) { scene.ShowScoreSaveWnd(12); });
+    auto* field = player().findChild<QLineEdit*>("stName");
+    ASSERT_NE(field, nullptr);
+    const QPointF onYourScore =
+        StagePainter::StageToTarget(player().rect()).map(QPointF(345, 234));
+    QTest::mouseClick(&player(), Qt::LeftButton, {}, onYourScore.toPoint());
+    ASSERT_TRUE(scene().Windows().IsOpen<ScoreSaveWindow>());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(QApplication::focusWidget(), "Bo");
+    EXPECT_EQ(field->text(), "Bo");
+}
+
 // The accessibility tree, read through Qt's own interfaces.
 class AccessibleStage : public KeyboardHost {
   protected:
