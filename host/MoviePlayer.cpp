@@ -22,6 +22,9 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <chrono>
+#include <utility>
+
 namespace hexhive {
 namespace {
 
@@ -72,6 +75,8 @@ void MoviePlayer::Play() {
 }
 
 MoviePlayer::~MoviePlayer() {
+    // Its frames are copies of pictures the presenter keeps.
+    bounceShow_.Stop();
     // Let the sound go while the whole widget still stands: it may wait for its
     // loader and handle events meanwhile.
     clearSound_.reset();
@@ -138,6 +143,7 @@ void MoviePlayer::FollowPointer() {
         WakeFrameClock();
         scene_.MouseMove(ToStage(local));
     } else {
+        WakeFrameClock();
         scene_.MouseLeave();
     }
     SceneChanged();
@@ -150,6 +156,7 @@ QPolygonF MoviePlayer::PaintedOutline() const {
 }
 
 void MoviePlayer::CancelPress() {
+    WakeFrameClock();
     scene_.CancelPress();
     SceneChanged();
 }
@@ -158,15 +165,62 @@ void MoviePlayer::FrameStep() {
     // While one ball bounces and nothing else moves, the frames change that ball
     // alone, and the rest of the stage is not walked again.
     const std::optional<int> loneBall = shownAsSeen_ ? scene_.LoneBounce() : std::nullopt;
-    scheduler_.RunDueFrames(clock_.elapsed());
+    const int frames = scheduler_.RunDueFrames(clock_.elapsed());
     if (scheduler_.Asleep()) {
         // Nothing moves until the player acts: no wake-ups at all meanwhile.
         frameClock_.stop();
     }
     SceneChanged(loneBall);
+    NoteBounceFrame(frames == 1 && scene_.LoneBounce() == loneBall ? loneBall : std::nullopt);
+}
+
+void MoviePlayer::NoteBounceFrame(std::optional<int> loneBall) {
+    if (!loneBall || loneBall != bounceCell_ || !lastFrame_ || scheduler_.Asleep()) {
+        bounceRecord_.Clear();
+        bounceCell_ = loneBall;
+        if (!loneBall || !lastFrame_ || scheduler_.Asleep()) {
+            return;
+        }
+    }
+    bounceRecord_.Add(*lastFrame_);
+    std::vector<std::optional<X11Presenter::Copy>> cycle = bounceRecord_.Cycle();
+    if (cycle.empty()) {
+        return;
+    }
+    // Each frame of the bounce is now a copy of a kept picture, or nothing, and
+    // they repeat: the helper shows them on, each at the time this clock would.
+    bounceBox_ = QRegion();
+    const QPoint windowOrigin = mapTo(window(), QPoint());
+    for (const auto& copy : cycle) {
+        if (copy) {
+            bounceBox_ += copy->inWindow.translated(-windowOrigin);
+        }
+    }
+    const auto untilNext = std::chrono::milliseconds(scheduler_.NextFrameMs() - clock_.elapsed());
+    const X11Presenter* presenter = presenter_.get();
+    const std::size_t length = cycle.size();
+    bounceShow_.Start(length, CycleShow::Clock::now() + untilNext,
+                      std::chrono::milliseconds(kFrameMs),
+                      [presenter, cycle = std::move(cycle)](std::size_t frame) {
+                          if (cycle[frame]) {
+                              presenter->Show(*cycle[frame]);
+                          }
+                      });
+    bounceRecord_.Clear();
+    bounceCell_.reset();
+    frameClock_.stop();
+    scheduler_.Sleep();
+    ArmBufferRelease();
 }
 
 void MoviePlayer::WakeFrameClock() {
+    if (bounceShow_.Running()) {
+        bounceShow_.Stop();
+        // Which of the bounce's pictures is on screen now was the helper's affair.
+        unsureShown_ += bounceBox_;
+    }
+    bounceRecord_.Clear();
+    bounceCell_.reset();
     if (scheduler_.Asleep()) {
         scheduler_.Wake(clock_.elapsed());
         frameClock_.start();
@@ -174,10 +228,21 @@ void MoviePlayer::WakeFrameClock() {
 }
 
 void MoviePlayer::SceneChanged(std::optional<int> loneBall) {
+    if (bounceShow_.Running()) {
+        // Whatever changed the scene came past WakeFrameClock; the pictures the
+        // helper copies may be about to go.
+        WakeFrameClock();
+    }
     SyncTextFields();
     announcer_->Update();
-    const QRegion changed = loneBall ? painter_.ChangedBall(scene_, *loneBall, rect())
-                                     : painter_.ChangedRegion(scene_, rect());
+    QRegion changed = loneBall && unsureShown_.isEmpty()
+                          ? painter_.ChangedBall(scene_, *loneBall, rect())
+                          : painter_.ChangedRegion(scene_, rect());
+    changed += std::exchange(unsureShown_, QRegion()) & rect();
+    lastFrame_.reset();
+    if (changed.isEmpty()) {
+        lastFrame_.emplace();
+    }
     shownAsSeen_ = changed.isEmpty() || PresentDirectly(changed);
     if (!shownAsSeen_) {
         RefillWindowBuffer();
@@ -245,8 +310,10 @@ bool MoviePlayer::PresentDirectly(const QRegion& changed) {
         return false;
     }
     const art::BoxLook look = painter_.LatestLook(box, rect());
-    if (presenter_->ShowKept(look, box.topLeft())) {
+    if (const std::optional<X11Presenter::Copy> copy = presenter_->KeptCopy(look, box.topLeft())) {
+        presenter_->Show(*copy);
         painter_.TakeLatestAsShown(rect());
+        lastFrame_.emplace(copy);
     } else {
         QImage& canvas = presenter_->Canvas(box.size());
         {
@@ -264,6 +331,9 @@ bool MoviePlayer::PresentDirectly(const QRegion& changed) {
 bool MoviePlayer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose) {
         // Qt is about to show its copy of the window: bring it up to date first.
+        if (bounceShow_.Running()) {
+            WakeFrameClock();
+        }
         RefillWindowBuffer();
         if (!behindQt_.isEmpty()) {
             update(behindQt_);
@@ -279,6 +349,10 @@ Point MoviePlayer::ToStage(const QPointF& widgetPoint) const {
 }
 
 void MoviePlayer::paintEvent(QPaintEvent* event) {
+    if (bounceShow_.Running()) {
+        // Qt paints the scene as it stands: bring it up to the bounce on screen.
+        WakeFrameClock();
+    }
     // Painted in part into a buffer given back: the rest of it follows at once.
     RefillWindowBuffer();
     QPainter painter(this);
@@ -331,6 +405,7 @@ void MoviePlayer::enterEvent(QEnterEvent* event) {
 }
 
 void MoviePlayer::leaveEvent(QEvent*) {
+    WakeFrameClock();
     scene_.MouseLeave();
     SceneChanged();
 }

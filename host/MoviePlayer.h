@@ -3,6 +3,7 @@
 // the 690 x 600 stage scaled into itself with the aspect kept, turns mouse
 // events into stage coordinates and raises the scene's commands as a signal.
 
+#include "host/CycleShow.h"
 #include "host/X11Presenter.h"
 #include "screens/FrameScheduler.h"
 #include "screens/Scene.h"
@@ -80,7 +81,11 @@ class MoviePlayer final : public QWidget {
   private:
     SceneServices MakeServices();
     void FrameStep();
-    // Before any input reaches the scene: run what a sleeping clock skipped.
+    // After a frame that changed only a lone bouncing ball (`loneBall`), or
+    // anything else (nullopt): once the bounce's pictures on screen repeat, they
+    // are shown on by a helper thread, and the frame clock sleeps.
+    void NoteBounceFrame(std::optional<int> loneBall);    // Before any input reaches the scene: stop the helper showing a bounce, and
+    // run what a sleeping clock skipped.
     void WakeFrameClock();
     [[nodiscard]] Point ToStage(const QPointF& widgetPoint) const;
     // After anything that may have changed the scene: repaint what changed and
@@ -134,6 +139,17 @@ class MoviePlayer final : public QWidget {
     // Whether the window shows the scene as the painter last looked at it, so
     // that the next frame need only be compared with that.
     bool shownAsSeen_ = false;
+    // How the last frame reached the screen, when it took one copy of a kept
+    // picture (or none, when nothing changed); empty when it took anything else.
+    std::optional<std::optional<X11Presenter::Copy>> lastFrame_;
+    FrameRecord<std::optional<X11Presenter::Copy>> bounceRecord_{kJumpCycleFrames};
+    std::optional<int> bounceCell_;
+    // After presenter_, so that it stops before the pictures it copies go.
+    CycleShow bounceShow_;
+    // What the helper's pictures cover, and what it left on screen unknown to
+    // the painter, to be painted again with the next frame.
+    QRegion bounceBox_;
+    QRegion unsureShown_;
     PlayerMenu* menu_ = nullptr;
     std::unique_ptr<StageAnnouncer> announcer_;
 };

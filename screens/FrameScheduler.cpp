@@ -14,21 +14,23 @@ void FrameScheduler::RunFrame(std::int64_t frameMs) {
     inFrame_ = false;
 }
 
-void FrameScheduler::RunDueFrames(std::int64_t nowMs) {
+int FrameScheduler::RunDueFrames(std::int64_t nowMs) {
     if (!asleep_ && nowMs - nextFrameMs_ > kMaxBacklogFrames * kFrameMs) {
         nextFrameMs_ = nowMs;
     }
-    while (nextFrameMs_ <= nowMs) {
+    int frames = 0;
+    for (; nextFrameMs_ <= nowMs; ++frames) {
         RunFrame(nextFrameMs_);
         nextFrameMs_ += kFrameMs;
     }
     asleep_ = scene_.AtRest();
+    return frames;
 }
 
 void FrameScheduler::Wake(std::int64_t nowMs) {
     if (asleep_) {
-        // At rest every skipped frame is cheap, and running them keeps the
-        // board's once-a-second check on the same beat.
+        // Every skipped frame is cheap (at rest, or a bounce), and running them
+        // keeps the board's once-a-second check and the bounce on the same beat.
         while (nextFrameMs_ <= nowMs) {
             RunFrame(nextFrameMs_);
             nextFrameMs_ += kFrameMs;

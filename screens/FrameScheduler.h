@@ -24,12 +24,16 @@ class FrameScheduler {
     // The scene's first frame is on show from now: the next follows a frame's
     // time later, however long that first frame took to draw.
     void Begin(std::int64_t nowMs) { nextFrameMs_ = nowMs + kFrameMs; }
-    // Runs every frame whose time has come.
-    void RunDueFrames(std::int64_t nowMs);
+    // Runs every frame whose time has come; returns how many ran.
+    int RunDueFrames(std::int64_t nowMs);
     // Before the scene gets any input: runs the frames a sleep skipped.
     void Wake(std::int64_t nowMs);
 
-    // Nothing can change until input arrives; no timer is needed.
+    // The frames to come are put on screen without the scene (a bounce whose
+    // pictures repeat): run none until Wake.
+    void Sleep() { asleep_ = true; }
+
+    // Nothing need run until input arrives; no timer is needed.
     [[nodiscard]] bool Asleep() const { return asleep_; }
     [[nodiscard]] std::int64_t NextFrameMs() const { return nextFrameMs_; }
     // The scene's clock: a frame's own time while it runs, else the real time.

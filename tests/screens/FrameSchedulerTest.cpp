@@ -1,6 +1,7 @@
-// A frame clock that sleeps while the scene is at rest must play exactly like
-// one that never sleeps: two scenes with the same seed get the same input at
-// the same times, one stepped every 40 ms, the other through the scheduler.
+// A frame clock that sleeps while the scene is at rest, or while a lone bounce
+// is shown on without it, must play exactly like one that never sleeps: two
+// scenes with the same seed get the same input at the same times, one stepped
+// every 40 ms, the other through the scheduler.
 
 #include "screens/FrameScheduler.h"
 #include "screens/Scene.h"
@@ -68,6 +69,7 @@ TEST(FrameScheduler, SleepingChangesNothingThePlayerCouldNotice) {
 
     std::int64_t now = 0;
     int skipped = 0;
+    int bounceSleeps = 0;
     const auto advanceTo = [&](std::int64_t until) {
         for (; now + FrameScheduler::kFrameMs <= until; now += FrameScheduler::kFrameMs) {
             steady.realMs = now + FrameScheduler::kFrameMs;
@@ -77,6 +79,11 @@ TEST(FrameScheduler, SleepingChangesNothingThePlayerCouldNotice) {
                 ++skipped;
             } else {
                 scheduler.RunDueFrames(sleeper.realMs);
+                // A lone bounce is shown on without the scene, as by the player's helper.
+                if (sleeper.scene.LoneBounce()) {
+                    scheduler.Sleep();
+                    ++bounceSleeps;
+                }
             }
         }
         steady.realMs = sleeper.realMs = until;
@@ -110,6 +117,7 @@ TEST(FrameScheduler, SleepingChangesNothingThePlayerCouldNotice) {
     scheduler.Wake(sleeper.realMs);
     EXPECT_EQ(Snapshot(steady.scene), Snapshot(sleeper.scene));
     EXPECT_GT(skipped, 1000) << "the scene never rested";
+    EXPECT_GT(bounceSleeps, 10) << "no ball bounced alone";
 }
 
 TEST(FrameScheduler, AnAwakeClockFarBehindDropsTheBacklog) {
