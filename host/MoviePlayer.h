@@ -56,6 +56,8 @@ class MoviePlayer final : public QWidget {
     [[nodiscard]] const Scene& scene() const { return scene_; }
     [[nodiscard]] Scene& scene() { return scene_; }
     [[nodiscard]] PlayerMenu* Menu() const { return menu_; }
+    // Whether a helper thread shows a bounce on while the frame clock sleeps.
+    [[nodiscard]] bool BounceShownByHelper() const { return bounceShow_.Running(); }
 
     // Input that does not come as a mouse event (keys, menu, assistive technology):
     // runs it on the scene between frames, then repaints what changed.
