@@ -152,7 +152,12 @@ while [ $(($(date +%s) - start)) -lt 420 ]; do
   fi
 done
 echo "sweeps: $sweep, $(($(date +%s) - start)) s"
-[ "$saved" = yes ] || { fail "no result was saved within the time"; exit 1; }
+if [ "$saved" != yes ]; then
+  "$probe" grab "$PWD/publish-e2e-unsaved.png" 2>/dev/null &&
+    echo "the screen at the end: $PWD/publish-e2e-unsaved.png"
+  fail "no result was saved within the time"
+  exit 1
+fi
 
 click scores 0.5
 click publish 0.5
