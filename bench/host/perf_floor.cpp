@@ -5,6 +5,8 @@
 //   --copy    copies it from a picture kept on the X server, as the game does
 //             for a bounce it has shown before
 //   --timer   only wakes, changing nothing
+//   --thread-copy  makes the same copies from a thread of its own that sleeps
+//             to each frame's time, the Qt timer stopped once the window shows
 // For comparison with the game's own figures.
 
 #include <QApplication>
@@ -14,15 +16,24 @@
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <time.h>
 #include <xcb/xcb.h>
 
 namespace {
 
-enum class Mode { Repaint, Copy, Timer };
+enum class Mode { Repaint, Copy, Timer, ThreadCopy };
 
 class Floor final : public QWidget {
   public:
+    ~Floor() override {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
     explicit Floor(Mode mode) : mode_(mode) {
         setWindowFlag(Qt::FramelessWindowHint);
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -46,6 +57,28 @@ class Floor final : public QWidget {
             update(377, 360, 77, 80);
         } else if (mode_ == Mode::Copy) {
             CopyFromServer();
+        } else if (mode_ == Mode::ThreadCopy && frame_ == 25) {
+            CopyFromServer();
+            timer_.stop();
+            thread_ = std::thread([this] { CopyOnThread(); });
+        }
+    }
+
+    void CopyOnThread() {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11->connection();
+        const auto window = static_cast<xcb_window_t>(winId());
+        timespec due{};
+        clock_gettime(CLOCK_MONOTONIC, &due);
+        for (int frame = 0; !stop_; ++frame) {
+            due.tv_nsec += 40'000'000;
+            if (due.tv_nsec >= 1'000'000'000) {
+                due.tv_nsec -= 1'000'000'000;
+                ++due.tv_sec;
+            }
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
+            xcb_copy_area(c, pictures_[frame % 2], window, gc_, 0, 0, 377, 360, 77, 80);
+            xcb_flush(c);
         }
     }
 
@@ -71,6 +104,8 @@ class Floor final : public QWidget {
     int frame_ = 0;
     xcb_gcontext_t gc_ = 0;
     xcb_pixmap_t pictures_[2] = {0, 0};
+    std::thread thread_;
+    std::atomic<bool> stop_ = false;
 };
 
 } // namespace
@@ -83,6 +118,8 @@ int main(int argc, char** argv) {
             mode = Mode::Copy;
         } else if (std::strcmp(argv[i], "--timer") == 0) {
             mode = Mode::Timer;
+        } else if (std::strcmp(argv[i], "--thread-copy") == 0) {
+            mode = Mode::ThreadCopy;
         }
     }
     Floor floor(mode);
