@@ -175,20 +175,24 @@ void MoviePlayer::FrameStep() {
 }
 
 void MoviePlayer::NoteBounceFrame(std::optional<int> loneBall) {
-    if (!loneBall || loneBall != bounceCell_ || !lastFrame_ || scheduler_.Asleep()) {
+    // Only frames of one ball's bounce count, each put on screen as one copy of a
+    // kept picture or not at all.
+    const bool counts = loneBall && lastFrame_ && !scheduler_.Asleep();
+    if (!counts || loneBall != bounceCell_) {
         bounceRecord_.Clear();
-        bounceCell_ = loneBall;
-        if (!loneBall || !lastFrame_ || scheduler_.Asleep()) {
+        bounceCell_ = counts ? loneBall : std::nullopt;
+        if (!counts) {
             return;
         }
     }
     bounceRecord_.Add(*lastFrame_);
-    std::vector<std::optional<X11Presenter::Copy>> cycle = bounceRecord_.Cycle();
-    if (cycle.empty()) {
-        return;
+    if (std::vector<std::optional<X11Presenter::Copy>> cycle = bounceRecord_.Cycle();
+        !cycle.empty()) {
+        HandBounceToHelper(std::move(cycle));
     }
-    // Each frame of the bounce is now a copy of a kept picture, or nothing, and
-    // they repeat: the helper shows them on, each at the time this clock would.
+}
+
+void MoviePlayer::HandBounceToHelper(std::vector<std::optional<X11Presenter::Copy>> cycle) {
     bounceBox_ = QRegion();
     const QPoint windowOrigin = mapTo(window(), QPoint());
     for (const auto& copy : cycle) {

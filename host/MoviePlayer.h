@@ -18,8 +18,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace hexhive {
 
@@ -86,7 +88,10 @@ class MoviePlayer final : public QWidget {
     // After a frame that changed only a lone bouncing ball (`loneBall`), or
     // anything else (nullopt): once the bounce's pictures on screen repeat, they
     // are shown on by a helper thread, and the frame clock sleeps.
-    void NoteBounceFrame(std::optional<int> loneBall);    // Before any input reaches the scene: stop the helper showing a bounce, and
+    void NoteBounceFrame(std::optional<int> loneBall);
+    // The frames to come, the next first: the helper shows them on, each at the
+    // time this clock would, and the clock sleeps.
+    void HandBounceToHelper(std::vector<std::optional<X11Presenter::Copy>> cycle);    // Before any input reaches the scene: stop the helper showing a bounce, and
     // run what a sleeping clock skipped.
     void WakeFrameClock();
     [[nodiscard]] Point ToStage(const QPointF& widgetPoint) const;
