@@ -392,6 +392,7 @@ void MoviePlayer::mouseReleaseEvent(QMouseEvent* event) {
         WakeFrameClock();
         scene_.MouseRelease(ToStage(event->position()));
         SceneChanged();
+        SyncKeyboardFocus();
     }
 }
 
@@ -446,6 +447,10 @@ bool MoviePlayer::focusNextPrevChild(bool) {
 
 void MoviePlayer::SyncKeyboardFocus() {
     if (!NameFieldShown()) {
+        // The field went while it had the keys: they are the board's again.
+        if (fields_ != nullptr && fields_->Name().hasFocus()) {
+            setFocus();
+        }
         return;
     }
     if (scene_.Focus()) {
@@ -502,9 +507,7 @@ void MoviePlayer::NameFieldButton(ButtonId id) {
     WakeFrameClock();
     scene_.ActivateButton(id);
     SceneChanged();
-    if (!NameFieldShown()) {
-        setFocus();
-    }
+    SyncKeyboardFocus();
 }
 
 } // namespace hexhive

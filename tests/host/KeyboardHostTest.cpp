@@ -17,6 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -205,7 +206,7 @@ TEST_F(KeyboardHost, TheNameFieldKeepsItsKeysAndEnterSaves) {
     EXPECT_TRUE(std::filesystem::exists(folder_ / "table.dat"));
 }
 
-TEST_F(KeyboardHost, AClickOnTheSaveWindowBesideTheNameFieldLeavesTheKeysInIt) {
+TEST_F(KeyboardHost, ClicksOnTheSaveWindowLeaveTheKeysWithTheNameFieldUntilItGoes) {
     player().RunInput([](Scene& scene) { scene.ShowScoreSaveWnd(12); });
     auto* field = player().findChild<QLineEdit*>("stName");
     ASSERT_NE(field, nullptr);
@@ -216,6 +217,21 @@ TEST_F(KeyboardHost, AClickOnTheSaveWindowBesideTheNameFieldLeavesTheKeysInIt) {
     EXPECT_EQ(QApplication::focusWidget(), field);
     QTest::keyClicks(QApplication::focusWidget(), "Bo");
     EXPECT_EQ(field->text(), "Bo");
+
+    // Ok clicked: the window goes, and the keys are the board's again.
+    const auto buttons = scene().ActiveButtons();
+    const auto ok = std::find_if(buttons.begin(), buttons.end(), [](const Button& button) {
+        return button.id == ButtonId::ScoreSaveOk;
+    });
+    ASSERT_NE(ok, buttons.end());
+    const auto& okArea = std::get<FlatHexagon>(ok->area);
+    const QPointF onOk = StagePainter::StageToTarget(player().rect())
+                             .map(QPointF(okArea.centre.x, okArea.centre.y));
+    QTest::mouseClick(&player(), Qt::LeftButton, {}, onOk.toPoint());
+    ASSERT_FALSE(scene().Windows().AnyOpen());
+    const int cursor = scene().CursorCell();
+    Key(Qt::Key_Right);
+    EXPECT_NE(scene().CursorCell(), cursor);
 }
 
 // The accessibility tree, read through Qt's own interfaces.
