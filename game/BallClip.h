@@ -10,10 +10,11 @@ inline constexpr int kBallFrames = 30;
 inline constexpr int kFrameStand = 5; // halts here
 inline constexpr int kFrameJump = 6;  // 6 to 24 bounce, then back to 6
 inline constexpr int kFrameJumpLast = 24;
-inline constexpr int kJumpCycleFrames = kFrameJumpLast - kFrameJump + 1; // then it repeats
 inline constexpr int kFrameDie = 25;      // 25 to 29 shrink
 inline constexpr int kFrameEnd = 30;      // the clip removes itself
 inline constexpr double kBallScale = 0.4; // a ball on the board, and the carried ball
+// A bounce shows the same frames again after this many.
+inline constexpr int kJumpCycleFrames = kFrameJumpLast - kFrameJump + 1;
 
 [[nodiscard]] constexpr int FrameOf(BallLabel label) {
     switch (label) {

@@ -19,8 +19,7 @@ namespace hexhive {
 // The frames shown lately, one after the other, up to two periods of them.
 // Once the last period is the one before over again, the frames to come are
 // taken to repeat it.
-template <typename Frame>
-class FrameRecord {
+template <typename Frame> class FrameRecord {
   public:
     explicit FrameRecord(std::size_t period) : period_(period) {}
 

@@ -91,7 +91,8 @@ class MoviePlayer final : public QWidget {
     void NoteBounceFrame(std::optional<int> loneBall);
     // The frames to come, the next first: the helper shows them on, each at the
     // time this clock would, and the clock sleeps.
-    void HandBounceToHelper(std::vector<std::optional<X11Presenter::Copy>> cycle);    // Before any input reaches the scene: stop the helper showing a bounce, and
+    void HandBounceToHelper(std::vector<std::optional<X11Presenter::Copy>> cycle);
+    // Before any input reaches the scene: stop the helper showing a bounce, and
     // run what a sleeping clock skipped.
     void WakeFrameClock();
     [[nodiscard]] Point ToStage(const QPointF& widgetPoint) const;

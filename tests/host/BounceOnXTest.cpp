@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -88,7 +89,8 @@ TEST_F(BounceOnX, AHelperShowsOnlyTheGamesOwnPicturesAndTheSceneCatchesUpOnInput
     });
     ASSERT_EQ(player().scene().LoneBounce(), ball);
     // Two cells high and wide around the ball: the bounce stays within.
-    const QPointF mid = StagePainter::StageToTarget(player().rect()).map(QPointF(centre.x, centre.y));
+    const QPointF mid =
+        StagePainter::StageToTarget(player().rect()).map(QPointF(centre.x, centre.y));
     const QRect box = QRectF(mid - QPointF(70, 90), QSizeF(140, 150)).toRect() & player().rect();
 
     // While the game draws the bounce itself, and then while the helper shows it.
@@ -107,8 +109,8 @@ TEST_F(BounceOnX, AHelperShowsOnlyTheGamesOwnPicturesAndTheSceneCatchesUpOnInput
     bool moved = false;
     for (const QImage& shown : shownByTheHelper) {
         moved = moved || shown != shownByTheHelper.front();
-        const bool known = std::find(drawnByTheGame.begin(), drawnByTheGame.end(), shown) !=
-                           drawnByTheGame.end();
+        const bool known =
+            std::find(drawnByTheGame.begin(), drawnByTheGame.end(), shown) != drawnByTheGame.end();
         ASSERT_TRUE(known) << "the helper showed a picture the game never drew";
     }
     EXPECT_TRUE(moved) << "the ball stood still under the helper";

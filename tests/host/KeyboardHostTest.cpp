@@ -210,8 +210,7 @@ TEST_F(KeyboardHost, ClicksOnTheSaveWindowLeaveTheKeysWithTheNameFieldUntilItGoe
     player().RunInput([](Scene& scene) { scene.ShowScoreSaveWnd(12); });
     auto* field = player().findChild<QLineEdit*>("stName");
     ASSERT_NE(field, nullptr);
-    const QPointF onYourScore =
-        StagePainter::StageToTarget(player().rect()).map(QPointF(345, 234));
+    const QPointF onYourScore = StagePainter::StageToTarget(player().rect()).map(QPointF(345, 234));
     QTest::mouseClick(&player(), Qt::LeftButton, {}, onYourScore.toPoint());
     ASSERT_TRUE(scene().Windows().IsOpen<ScoreSaveWindow>());
     EXPECT_EQ(QApplication::focusWidget(), field);
@@ -225,8 +224,8 @@ TEST_F(KeyboardHost, ClicksOnTheSaveWindowLeaveTheKeysWithTheNameFieldUntilItGoe
     });
     ASSERT_NE(ok, buttons.end());
     const auto& okArea = std::get<FlatHexagon>(ok->area);
-    const QPointF onOk = StagePainter::StageToTarget(player().rect())
-                             .map(QPointF(okArea.centre.x, okArea.centre.y));
+    const QPointF onOk =
+        StagePainter::StageToTarget(player().rect()).map(QPointF(okArea.centre.x, okArea.centre.y));
     QTest::mouseClick(&player(), Qt::LeftButton, {}, onOk.toPoint());
     ASSERT_FALSE(scene().Windows().AnyOpen());
     const int cursor = scene().CursorCell();
