@@ -210,8 +210,6 @@ void MoviePlayer::HandBounceToHelper(std::vector<std::optional<X11Presenter::Cop
                               presenter->Show(*cycle[frame]);
                           }
                       });
-    bounceRecord_.Clear();
-    bounceCell_.reset();
     frameClock_.stop();
     scheduler_.Sleep();
     ArmBufferRelease();
@@ -231,12 +229,16 @@ void MoviePlayer::WakeFrameClock() {
     }
 }
 
-void MoviePlayer::SceneChanged(std::optional<int> loneBall) {
+void MoviePlayer::WakeIfBounceShown() {
     if (bounceShow_.Running()) {
-        // Whatever changed the scene came past WakeFrameClock; the pictures the
-        // helper copies may be about to go.
         WakeFrameClock();
     }
+}
+
+void MoviePlayer::SceneChanged(std::optional<int> loneBall) {
+    // Whatever changed the scene came past WakeFrameClock; the pictures the
+    // helper copies may be about to go.
+    WakeIfBounceShown();
     SyncTextFields();
     announcer_->Update();
     QRegion changed = loneBall && unsureShown_.isEmpty()
@@ -335,9 +337,7 @@ bool MoviePlayer::PresentDirectly(const QRegion& changed) {
 bool MoviePlayer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose) {
         // Qt is about to show its copy of the window: bring it up to date first.
-        if (bounceShow_.Running()) {
-            WakeFrameClock();
-        }
+        WakeIfBounceShown();
         RefillWindowBuffer();
         if (!behindQt_.isEmpty()) {
             update(behindQt_);
@@ -353,10 +353,8 @@ Point MoviePlayer::ToStage(const QPointF& widgetPoint) const {
 }
 
 void MoviePlayer::paintEvent(QPaintEvent* event) {
-    if (bounceShow_.Running()) {
-        // Qt paints the scene as it stands: bring it up to the bounce on screen.
-        WakeFrameClock();
-    }
+    // Qt paints the scene as it stands: bring it up to the bounce on screen.
+    WakeIfBounceShown();
     // Painted in part into a buffer given back: the rest of it follows at once.
     RefillWindowBuffer();
     QPainter painter(this);

@@ -95,6 +95,8 @@ class MoviePlayer final : public QWidget {
     // Before any input reaches the scene: stop the helper showing a bounce, and
     // run what a sleeping clock skipped.
     void WakeFrameClock();
+    // The same, only where a helper shows a bounce: an at-rest clock sleeps on.
+    void WakeIfBounceShown();
     [[nodiscard]] Point ToStage(const QPointF& widgetPoint) const;
     // After anything that may have changed the scene: repaint what changed and
     // keep the name field's line edit in step. `loneBall` when the frames just
