@@ -27,6 +27,9 @@ constexpr std::array<FourShape, 20> kFours{{
     {{{3, -1}, {4, -1}, {3, 4}}},  {{{0, -1}, {1, -1}, {0, 1}}},
 }};
 
+// The first eight of the fours are stars, the rest diamonds.
+constexpr std::size_t kStarCount = 8;
+
 constexpr std::array<std::int64_t, 10> kLinePoints{0, 0, 0, 0, 0, 4, 16, 64, 128, 256};
 
 } // namespace
@@ -54,6 +57,7 @@ std::vector<int> HexBoard::ClearLines(int k) {
     const int color = given.Ball->color;
     vars_.totN = 0;
     vars_.Score = 0;
+    shapes_.clear();
     std::vector<int> cleared;
     const auto keep = [&cleared](const std::vector<int>& shape) {
         cleared.insert(cleared.end(), shape.begin(), shape.end());
@@ -62,19 +66,26 @@ std::vector<int> HexBoard::ClearLines(int k) {
     for (const Axis& axis : kAxes) {
         keep(ClearLine(k, axis, color));
     }
-    for (const FourShape& four : kFours) {
+    for (std::size_t shape = 0; shape < kFours.size(); ++shape) {
+        const FourShape& four = kFours.at(shape);
         std::array<int, 3> other{};
         for (std::size_t i = 0; i < 3; ++i) {
             const int first = Step(k, four[i].d1);
             other[i] = four[i].d2 < 0 ? first : Step(first, four[i].d2);
         }
-        keep(ClearFour(other[0], other[1], other[2], color));
+        const std::vector<int> DelK = ClearFour(other[0], other[1], other[2], color);
+        if (!DelK.empty()) {
+            shapes_.push_back({shape < kStarCount ? ShapeKind::Star : ShapeKind::Diamond, 3, 2});
+        }
+        keep(DelK);
     }
     if (!cleared.empty()) {
         // The given ball goes last, once, whatever number of shapes it completed.
         cleared.push_back(k);
         DelBalls(std::span(&cleared.back(), 1));
         AddToDisplayedScore(vars_.Score);
+        Record(ShapesCleared{std::exchange(shapes_, {}), static_cast<int>(cleared.size()),
+                             vars_.Score, ScoreValue(root_.stScore)});
     }
     return cleared;
 }
@@ -101,12 +112,13 @@ std::vector<int> HexBoard::ClearCircle(int k, int color) {
         if (DelK.size() != 5) {
             continue;
         }
-        if (centre != kNoCell && CellAt(centre).isBall) {
+        const bool filled = centre != kNoCell && CellAt(centre).isBall;
+        if (filled) {
             DelK.push_back(centre);
-            vars_.Score += 32;
-        } else {
-            vars_.Score += 8;
         }
+        const std::int64_t points = filled ? 32 : 8;
+        vars_.Score += points;
+        shapes_.push_back({ShapeKind::Ring, static_cast<int>(DelK.size()), points});
         DelBalls(DelK);
         cleared.insert(cleared.end(), DelK.begin(), DelK.end());
     }
@@ -130,6 +142,7 @@ std::vector<int> HexBoard::ClearLine(int k, Axis axis, int color) {
         return {};
     }
     vars_.Score += At(kLinePoints, length);
+    shapes_.push_back({ShapeKind::Line, length - 1, At(kLinePoints, length)});
     DelBalls(DelK);
     return DelK;
 }

@@ -82,9 +82,10 @@ void HexBoard::BoardCheck() {
     const int count = CountBalls();
     if (count == 0) {
         AddNewBalls();
-        AddToDisplayedScore(100);
+        AddToDisplayedScore(kEmptyBoardBonus);
+        Record(BoardEmptied{kEmptyBoardBonus, ScoreValue(root_.stScore)});
     } else if (count == NumCells) {
-        services_.EndOfGame(ScoreValue(root_.stScore));
+        EndGame();
     }
     vars_.TimeLast = now;
 }
@@ -130,6 +131,32 @@ void HexBoard::PlaceBall(int k, int color, bool standAtOnce) {
     }
     c.Ball = clip; // replaces a ball still vanishing there
     c.isBall = true;
+}
+
+void HexBoard::Record(BoardEvent event) {
+    constexpr std::size_t kKeptEvents = 64;
+    if (events_.size() >= kKeptEvents) {
+        events_.erase(events_.begin());
+    }
+    events_.push_back(std::move(event));
+}
+
+void HexBoard::EndGame() {
+    const std::int64_t score = ScoreValue(root_.stScore);
+    Record(GameEnded{score});
+    services_.EndOfGame(score);
+}
+
+bool HexBoard::DropSelection() {
+    if (vars_.Moving || vars_.Checked == kNoCell) {
+        return false;
+    }
+    const int k = vars_.Checked;
+    StandSelectedBall();
+    vars_.Checked = kNoCell;
+    const Cell& c = CellAt(k);
+    Record(SelectionDropped{k, c.Ball ? c.Ball->color : 0});
+    return true;
 }
 
 void HexBoard::StandSelectedBall() {

@@ -5,6 +5,7 @@
 
 #include "game/At.h"
 #include "game/BallClip.h"
+#include "game/BoardEvents.h"
 #include "game/BoardGeometry.h"
 #include "game/BoardServices.h"
 #include "game/Carrier.h"
@@ -14,9 +15,13 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace hexhive {
+
+// Points for a board that a clearing has left empty.
+inline constexpr std::int64_t kEmptyBoardBonus = 100;
 
 // One movie frame, and so one board tick: 25 frames a second.
 inline constexpr std::int64_t kFrameMs = 40;
@@ -88,6 +93,9 @@ class HexBoard {
 
     // A window opening over the board halts the selected ball on Stand; the selection stays.
     void StandSelectedBall();
+    // The player lets go of the selected ball: it stands, and nothing is selected.
+    // Does nothing while a move runs or nothing is selected; returns whether it acted.
+    bool DropSelection();
 
     // Setting up a position to study: an empty board with no clips, selection or move.
     void ClearForPosition();
@@ -102,6 +110,8 @@ class HexBoard {
     [[nodiscard]] const std::vector<int>& MoveWalk() const { return walk_; }
     [[nodiscard]] bool initialized() const { return initialized_; }
     [[nodiscard]] int BoardFrame() const { return boardFrame_; } // 1 to 3
+    // What happened since the last call, oldest first.
+    [[nodiscard]] std::vector<BoardEvent> TakeEvents() { return std::exchange(events_, {}); }
 
   private:
     [[nodiscard]] Cell& CellAt(int k) { return At(cells_, k); }
@@ -124,6 +134,12 @@ class HexBoard {
     void StepCarrier();
     void RemoveCarrier();
     void EndOfMove();
+    // The board is full: the game ends with the displayed score.
+    void EndGame();
+    // Keeps the latest events only, so a board nobody listens to stays small.
+    void Record(BoardEvent event);
+    // The balls the supply under way has placed, told once.
+    void RecordPlaced(int count);
     void BoardCheck();
     [[nodiscard]] int CountBalls() const;
 
@@ -133,6 +149,8 @@ class HexBoard {
     BoardVars vars_;
     CarrierState carrier_;
     std::vector<int> walk_;
+    std::vector<BoardEvent> events_;
+    std::vector<ClearedShape> shapes_; // of the clearing under way
     bool initialized_ = false;
     int boardFrame_ = 1;
 };

@@ -28,11 +28,16 @@ PressOutcome HexBoard::Press(Point p) {
         StandSelectedBall();
         vars_.Checked = k;
         (void)c.Ball->GotoAndPlay(BallLabel::Jump);
+        Record(BallSelected{k, c.Ball->color});
         return PressOutcome::Selected;
     }
     vars_.FinishK = k;
     CreateParh();
-    return vars_.Moving ? PressOutcome::MoveStarted : PressOutcome::NoPath;
+    if (!vars_.Moving) {
+        Record(NoPathTo{k});
+        return PressOutcome::NoPath;
+    }
+    return PressOutcome::MoveStarted;
 }
 
 void HexBoard::CreateParh() {
@@ -130,6 +135,7 @@ void HexBoard::ArriveAtFinish() {
     PlaceBall(vars_.FinishK, vars_.colorMovingBall, true);
     vars_.Checked = kNoCell;
     ++vars_.BallsOnBoard;
+    Record(BallLanded{vars_.FinishK, vars_.colorMovingBall});
 }
 
 void HexBoard::ShowTazel(int Imin) {

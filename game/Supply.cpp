@@ -77,9 +77,10 @@ void HexBoard::AddNewBalls() {
         const int n = static_cast<int>(vars_.FreeK.size());
         if (n == 0) {
             // A full board: the balls placed so far get their chance to clear.
+            RecordPlaced(i);
             ClearPlaced(i);
             if (i == 0) {
-                services_.EndOfGame(ScoreValue(root_.stScore));
+                EndGame();
             }
             return;
         }
@@ -89,8 +90,20 @@ void HexBoard::AddNewBalls() {
         vars_.BallsK.push_back(k);
         ++vars_.BallsOnBoard;
     }
+    RecordPlaced(count);
     if (root_.opAutoClear == 0) {
         ClearPlaced(count);
+    }
+}
+
+void HexBoard::RecordPlaced(int count) {
+    BallsAdded added;
+    for (int i = 0; i < count; ++i) {
+        const int k = At(vars_.BallsK, i);
+        added.balls.push_back({k, CellAt(k).Ball ? CellAt(k).Ball->color : 0});
+    }
+    if (!added.balls.empty()) {
+        Record(std::move(added));
     }
 }
 

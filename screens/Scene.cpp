@@ -1,5 +1,7 @@
 #include "screens/Scene.h"
 
+#include "screens/Narration.h"
+
 #include <utility>
 
 namespace hexhive {
@@ -119,6 +121,22 @@ void Scene::OpenAddress(std::string_view address) {
     if (services_.openAddress) {
         services_.openAddress(address);
     }
+}
+
+void Scene::HearBoard() {
+    for (const BoardEvent& event : board_.TakeEvents()) {
+        announcements_.push_back(Narrate(event));
+    }
+}
+
+void Scene::Announce(std::string_view text) {
+    HearBoard();
+    announcements_.emplace_back(text);
+}
+
+std::vector<std::string> Scene::TakeAnnouncements() {
+    HearBoard();
+    return std::exchange(announcements_, {});
 }
 
 SetVariableOutcome Scene::SetVariable(std::string_view path, std::string_view value) {

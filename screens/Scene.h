@@ -25,7 +25,7 @@ namespace hexhive {
 enum class SceneKey {
     Space,   // press the cursor's cell, or the button or line under the focus mark
     Enter,   // press the cursor's cell, or the window's default (or focused) button
-    Escape,  // the window's Cancel or Close
+    Escape,  // the window's Cancel or Close; on the board, lets go of the selected ball
     Tab,     // the focus mark to the window's next stop
     BackTab, // the focus mark to the window's previous stop
 };
@@ -121,6 +121,9 @@ class Scene final : private BoardServices, private WindowServices {
     // Every button's state at once, for drawing a whole frame.
     [[nodiscard]] ButtonLooks ButtonStates() const;
     [[nodiscard]] bool initialized() const { return initialized_; }
+    // What a player listening rather than looking should hear since the last call,
+    // oldest first: the board's moves, clearings and new balls, and option changes.
+    [[nodiscard]] std::vector<std::string> TakeAnnouncements();
 
   private:
     // The board waits for the player: no move or supply is pending and the
@@ -147,6 +150,9 @@ class Scene final : private BoardServices, private WindowServices {
     void Send(std::string_view name, std::string_view argument = {}) override;
     CalendarDate Today() override;
     void OpenAddress(std::string_view address) override;
+    void Announce(std::string_view text) override;
+    // The board's events since the last call, in words, after what is waiting.
+    void HearBoard();
 
     void RunButton(ButtonId id);
     void WindowKey(SceneKey key);
@@ -197,6 +203,7 @@ class Scene final : private BoardServices, private WindowServices {
     // The focus mark, valid for the opening of the window it was moved in.
     FocusStop focus_;
     unsigned focusGeneration_ = 0;
+    std::vector<std::string> announcements_;
 };
 
 } // namespace hexhive

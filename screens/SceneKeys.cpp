@@ -20,6 +20,8 @@ void Scene::Key(SceneKey key) {
     if (key == SceneKey::Space || key == SceneKey::Enter) {
         // Exactly what a press on the middle of the cell's face does.
         (void)board_.Press(FaceCentre(cursor_.Cell()));
+    } else if (key == SceneKey::Escape) {
+        (void)board_.DropSelection();
     }
 }
 

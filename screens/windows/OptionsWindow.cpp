@@ -49,12 +49,15 @@ AfterRelease OptionsWindow::Release(ButtonId id, WindowServices& scene) {
         root.opLevel = NextOption(root.opLevel, 2);
         stLevel = LevelText(root.opLevel);
         scene.SetLevelDisplay(stLevel);
+        scene.Announce(stLevel);
     } else if (id == ButtonId::OptionsSound) {
         root.opSound = NextOption(root.opSound, 1);
         stSound = SoundText(root.opSound);
+        scene.Announce(stSound);
     } else if (id == ButtonId::OptionsAutoClear) {
         root.opAutoClear = NextOption(root.opAutoClear, 1);
         stClear = AutoClearText(root.opAutoClear);
+        scene.Announce(stClear);
     } else if (id == ButtonId::OptionsOk) {
         stLevel = LevelText(root.opLevel);
         scene.SetLevelDisplay(stLevel);

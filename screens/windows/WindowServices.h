@@ -35,6 +35,8 @@ class WindowServices {
     virtual void Send(std::string_view name, std::string_view argument = {}) = 0;
     [[nodiscard]] virtual CalendarDate Today() = 0;
     virtual void OpenAddress(std::string_view address) = 0;
+    // Something the player should hear said, such as an option's new setting.
+    virtual void Announce(std::string_view text) = 0;
 };
 
 } // namespace hexhive

@@ -1,0 +1,100 @@
+// The words a listening player hears for each thing the board does, and that a
+// whole move played by keys is heard once, in order.
+#include "SceneHarness.h"
+
+#include "game/CellNames.h"
+#include "screens/Narration.h"
+
+#include <gmock/gmock.h>
+
+namespace hexhive::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+
+TEST(Narration, EachEventInShortWords) {
+    const int e5 = 0;
+    const int e6 = NearTable()[0][East];
+    const struct {
+        BoardEvent event;
+        const char* words;
+    } cases[] = {
+        {BallSelected{e5, 2}, "Red ball selected"},
+        {SelectionDropped{e5, 7}, "Light blue ball let go"},
+        {NoPathTo{e6}, "No free path to E6"},
+        {BallLanded{e6, 9}, "Black ball moved to E6"},
+        {BallsAdded{{{e5, 3}}}, "1 new ball: Green E5"},
+        {BallsAdded{{{e5, 3}, {e6, 1}}}, "2 new balls: Green E5, Blue E6"},
+        {ShapesCleared{{{ShapeKind::Line, 4, 4}}, 5, 4, 66},
+         "Line of five cleared, 4 points, score 66"},
+        {ShapesCleared{{{ShapeKind::Line, 8, 256}}, 9, 256, 256},
+         "Line of nine cleared, 256 points, score 256"},
+        {ShapesCleared{{{ShapeKind::Ring, 6, 32}}, 7, 32, 40},
+         "Ring of six with its centre cleared, 32 points, score 40"},
+        {ShapesCleared{
+             {{ShapeKind::Line, 4, 4}, {ShapeKind::Star, 3, 2}, {ShapeKind::Diamond, 3, 2}},
+             11,
+             8,
+             8},
+         "Line of five, star and diamond cleared, 8 points, score 8"},
+        {ShapesCleared{{{ShapeKind::Ring, 5, 8}, {ShapeKind::Star, 3, 2}}, 9, 10, 12},
+         "Ring of six and star cleared, 10 points, score 12"},
+        {BoardEmptied{100, 180}, "Board empty, 100 bonus points, score 180"},
+        {GameEnded{66}, "Game over, your score is 66"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Narrate(c.event), c.words);
+    }
+    EXPECT_EQ(ColourName(0), "Vanishing");
+}
+
+class HeardSession : public SceneHarness {};
+
+TEST_F(HeardSession, AMoveByKeysIsHeardOnceInOrder) {
+    scene_.Key(SceneKey::Enter);      // Play: the help window closes
+    (void)scene_.TakeAnnouncements(); // the first game's balls
+    const int ball = FirstBallCell();
+    int free = kNoCell;
+    for (const int n : NearTable()[static_cast<std::size_t>(ball)]) {
+        if (n != kNoCell && !scene_.Board().cell(n).isBall) {
+            free = n;
+        }
+    }
+    ASSERT_NE(free, kNoCell);
+    const std::string colour(ColourName(scene_.Board().cell(ball).Ball->color));
+
+    scene_.PlaceCursor(ball);
+    scene_.Key(SceneKey::Space);
+    EXPECT_THAT(scene_.TakeAnnouncements(), ElementsAre(colour + " ball selected"));
+    scene_.Key(SceneKey::Escape);
+    EXPECT_EQ(scene_.Board().vars().Checked, kNoCell);
+    EXPECT_THAT(scene_.TakeAnnouncements(), ElementsAre(colour + " ball let go"));
+
+    scene_.Key(SceneKey::Space);
+    scene_.PlaceCursor(free);
+    scene_.Key(SceneKey::Enter);
+    FinishMove();
+    RunFrames(2);
+    const auto heard = scene_.TakeAnnouncements();
+    ASSERT_GE(heard.size(), 3u);
+    EXPECT_EQ(heard[0], colour + " ball selected");
+    EXPECT_EQ(heard[1], colour + " ball moved to " + CellName(free));
+    EXPECT_THAT(heard[2],
+                ::testing::AnyOf(StartsWith("3 new balls: "), ::testing::HasSubstr(" cleared, ")));
+    EXPECT_TRUE(scene_.TakeAnnouncements().empty());
+}
+
+TEST_F(HeardSession, OptionChangesAreHeard) {
+    ClickButton(ButtonId::HelpPlay);
+    ClickButton(ButtonId::Options);
+    (void)scene_.TakeAnnouncements();
+    ClickButton(ButtonId::OptionsSound);
+    ClickButton(ButtonId::OptionsLevel);
+    ClickButton(ButtonId::OptionsAutoClear);
+    EXPECT_THAT(scene_.TakeAnnouncements(),
+                ElementsAre("Sound Off", "Level Expert", "Auto Clear Off"));
+}
+
+} // namespace
+} // namespace hexhive::test
