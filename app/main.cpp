@@ -1,4 +1,5 @@
-// HexHive: the entry. No command line, environment or settings are read.
+// HexHive: the entry. No command line or environment is read; the player's
+// settings are the desktop's usual settings file.
 
 #include "app/Startup.h"
 #include "host/TForm1.h"
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     // The name gives the window class "hexhive", which the desktop entry names,
     // so that task bars group the window with its launcher and show its icon.
     QApplication::setApplicationName("hexhive");
+    // The player's keys and colour marks live in ~/.config/hexhive/hexhive.conf.
+    QApplication::setOrganizationName("hexhive");
     QApplication::setApplicationDisplayName("HexHive");
     QApplication::setDesktopFileName("io.github.hexhive.HexHive");
     QApplication::setWindowIcon(QIcon(":/icon/io.github.hexhive.HexHive.svg"));

@@ -4,34 +4,57 @@ namespace hexhive {
 
 namespace {
 
-// The keypad's digits with Num Lock on; with it off the same keys send the arrows
-// and Home, Page Up, End and Page Down, which map the same way below.
-KeyAction KeypadDigit(int key) {
+KeyAction WindowKey(int key, Qt::KeyboardModifiers chord) {
+    if (chord != Qt::NoModifier) {
+        return std::monostate{};
+    }
     switch (key) {
-    case Qt::Key_4:
-        return CursorStep::West;
-    case Qt::Key_6:
-        return CursorStep::East;
-    case Qt::Key_7:
-        return CursorStep::NorthWest;
-    case Qt::Key_9:
-        return CursorStep::NorthEast;
-    case Qt::Key_1:
-        return CursorStep::SouthWest;
-    case Qt::Key_3:
-        return CursorStep::SouthEast;
-    case Qt::Key_8:
-        return CursorStep::Up;
-    case Qt::Key_2:
-        return CursorStep::Down;
+    case Qt::Key_Space:
+        return SceneKey::Space;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return SceneKey::Enter;
+    case Qt::Key_Escape:
+        return SceneKey::Escape;
     default:
+        return std::monostate{};
+    }
+}
+
+KeyAction CommandAction(KeyCommand command) {
+    switch (command) {
+    case KeyCommand::NorthWest:
+        return CursorStep::NorthWest;
+    case KeyCommand::NorthEast:
+        return CursorStep::NorthEast;
+    case KeyCommand::West:
+        return CursorStep::West;
+    case KeyCommand::East:
+        return CursorStep::East;
+    case KeyCommand::SouthWest:
+        return CursorStep::SouthWest;
+    case KeyCommand::SouthEast:
+        return CursorStep::SouthEast;
+    case KeyCommand::Up:
+        return CursorStep::Up;
+    case KeyCommand::Down:
+        return CursorStep::Down;
+    case KeyCommand::Press:
+        return SceneKey::Space;
+    case KeyCommand::Drop:
+        return SceneKey::Escape;
+    case KeyCommand::ColourMarks:
+        return ToggleMarks{};
+    default:
+        // The top bar's shortcuts are the menu's actions.
         return std::monostate{};
     }
 }
 
 } // namespace
 
-KeyAction MapKey(int key, Qt::KeyboardModifiers modifiers) {
+KeyAction MapKey(int key, Qt::KeyboardModifiers modifiers, const KeyBindings& bindings,
+                 bool windowOpen) {
     const Qt::KeyboardModifiers chord =
         modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if ((key == Qt::Key_F10 && chord == Qt::ShiftModifier) || key == Qt::Key_Menu) {
@@ -40,46 +63,18 @@ KeyAction MapKey(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && chord == Qt::ShiftModifier)) {
         return SceneKey::BackTab;
     }
-    if (chord != Qt::NoModifier) {
-        return std::monostate{};
+    if (key == Qt::Key_Tab && chord == Qt::NoModifier) {
+        return SceneKey::Tab;
     }
-    if (modifiers & Qt::KeypadModifier) {
-        if (const KeyAction digit = KeypadDigit(key);
-            !std::holds_alternative<std::monostate>(digit)) {
-            return digit;
+    if (windowOpen) {
+        if (const KeyAction action = WindowKey(key, chord);
+            !std::holds_alternative<std::monostate>(action)) {
+            return action;
         }
     }
-    switch (key) {
-    case Qt::Key_Left:
-        return CursorStep::West;
-    case Qt::Key_Right:
-        return CursorStep::East;
-    case Qt::Key_Up:
-        return CursorStep::Up;
-    case Qt::Key_Down:
-        return CursorStep::Down;
-    case Qt::Key_Home:
-        return CursorStep::NorthWest;
-    case Qt::Key_PageUp:
-        return CursorStep::NorthEast;
-    case Qt::Key_End:
-        return CursorStep::SouthWest;
-    case Qt::Key_PageDown:
-        return CursorStep::SouthEast;
-    case Qt::Key_Space:
-        return SceneKey::Space;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return SceneKey::Enter;
-    case Qt::Key_Escape:
-        return SceneKey::Escape;
-    case Qt::Key_Tab:
-        return SceneKey::Tab;
-    case Qt::Key_M:
-        return ToggleMarks{};
-    default:
-        return std::monostate{};
-    }
+    const auto command = bindings.CommandFor(
+        QKeyCombination(modifiers & (chord | Qt::KeypadModifier), static_cast<Qt::Key>(key)));
+    return command ? CommandAction(*command) : KeyAction{std::monostate{}};
 }
 
 } // namespace hexhive

@@ -1,9 +1,10 @@
 #pragma once
-// Which key does what in the game: the board cursor on the arrows and the numeric
-// keypad (Num Lock on or off), Space, Enter, Escape and Tab for the board and the
-// windows, M for the colour marks, the menu key. The top bar's shortcuts belong to
-// the menu's actions (PlayerMenu).
+// Which key does what in the game: the board's commands from the player's key
+// bindings, and the fixed keys of an open window (Tab, Shift+Tab, Enter, Escape,
+// Space) and of the menu. The top bar's shortcuts belong to the menu's actions
+// (PlayerMenu).
 
+#include "host/KeyBindings.h"
 #include "screens/Scene.h"
 
 #include <Qt>
@@ -20,7 +21,9 @@ struct OpenMenu {
 };
 using KeyAction = std::variant<std::monostate, CursorStep, SceneKey, ToggleMarks, OpenMenu>;
 
-// What a key press means; std::monostate for a key the game leaves alone.
-[[nodiscard]] KeyAction MapKey(int key, Qt::KeyboardModifiers modifiers);
+// What a key press means while a window is open over the board or not;
+// std::monostate for a key the game leaves alone.
+[[nodiscard]] KeyAction MapKey(int key, Qt::KeyboardModifiers modifiers,
+                               const KeyBindings& bindings, bool windowOpen);
 
 } // namespace hexhive

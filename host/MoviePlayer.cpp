@@ -63,6 +63,7 @@ MoviePlayer::MoviePlayer(QWidget* parent)
 void MoviePlayer::Play() {
     // Root script, then the board; its first commands reach whoever listens now.
     scene_.Start();
+    menu_->RestoreColourMarks();
     // The largest pictures of the first frame are drawn meanwhile on helper
     // threads. The player fills its window, whose size is already set.
     painter_.PrefetchFirstFrame(parentWidget() != nullptr ? QRect(QPoint(), parentWidget()->size())
@@ -421,7 +422,8 @@ void MoviePlayer::RunInput(const std::function<void(Scene&)>& input) {
 }
 
 void MoviePlayer::keyPressEvent(QKeyEvent* event) {
-    const KeyAction action = MapKey(event->key(), event->modifiers());
+    const KeyAction action =
+        MapKey(event->key(), event->modifiers(), menu_->Bindings(), scene_.Windows().AnyOpen());
     if (const auto* step = std::get_if<CursorStep>(&action)) {
         RunInput([step = *step](Scene& scene) { scene.CursorKey(step); });
     } else if (const auto* key = std::get_if<SceneKey>(&action)) {

@@ -30,13 +30,41 @@ class KeptNameValidator final : public QValidator {
     static QString Kept(const QString& text) { return FromEightBit(KeptName(ToEightBit(text))); }
 };
 
+std::chrono::milliseconds settleTime{400};
+
 } // namespace
+
+void NameField::SetSettleTime(std::chrono::milliseconds time) {
+    settleTime = time;
+}
 
 NameField::NameField(QWidget* parent) : QLineEdit(parent) {
     setValidator(new KeptNameValidator(this));
 }
 
+void NameField::showEvent(QShowEvent* event) {
+    shown_.start();
+    fresh_ = false;
+    QLineEdit::showEvent(event);
+}
+
+bool NameField::MeantForTheBoard(const QKeyEvent& event) {
+    if (event.modifiers().testFlag(Qt::KeypadModifier) && event.key() != Qt::Key_Enter) {
+        return true; // the keypad walks the board
+    }
+    const bool settling = shown_.isValid() && shown_.elapsed() < settleTime.count();
+    if (settling || (event.isAutoRepeat() && !fresh_)) {
+        return true; // pressed, or held, before the window appeared
+    }
+    fresh_ = true;
+    return false;
+}
+
 void NameField::keyPressEvent(QKeyEvent* event) {
+    if (MeantForTheBoard(*event)) {
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

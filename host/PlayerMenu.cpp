@@ -1,11 +1,12 @@
 #include "host/PlayerMenu.h"
 
+#include "host/KeysDialog.h"
 #include "host/MoviePlayer.h"
 
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
-#include <QMessageBox>
+#include <QSettings>
 
 namespace hexhive {
 
@@ -13,44 +14,38 @@ namespace {
 
 struct Command {
     ButtonId button;
+    KeyCommand keys;
     const char* text; // the button's bubble
-    QKeySequence shortcut;
 };
 
-// The shortcuts desktop games use for these commands.
-const std::array<Command, 7>& Commands() {
-    static const std::array<Command, 7> commands{{
-        {ButtonId::New, "New", QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {ButtonId::Scores, "Scores", QKeySequence(Qt::CTRL | Qt::Key_H)},
-        {ButtonId::Options, "Options", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {ButtonId::Help, "Help!", QKeySequence(Qt::Key_F1)},
-        {ButtonId::Size, "Size", QKeySequence(Qt::Key_F11)},
-        {ButtonId::Hide, "Hide", QKeySequence(Qt::CTRL | Qt::Key_M)},
-        {ButtonId::Exit, "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-    }};
-    return commands;
-}
+constexpr std::array<Command, 7> kCommands{{
+    {ButtonId::New, KeyCommand::New, "New"},
+    {ButtonId::Scores, KeyCommand::Scores, "Scores"},
+    {ButtonId::Options, KeyCommand::Options, "Options"},
+    {ButtonId::Help, KeyCommand::Help, "Help!"},
+    {ButtonId::Size, KeyCommand::Size, "Size"},
+    {ButtonId::Hide, KeyCommand::Hide, "Hide"},
+    {ButtonId::Exit, KeyCommand::Exit, "Exit"},
+}};
+
+const QString kColourMarksSetting = QStringLiteral("colour-marks");
 
 } // namespace
 
-QString KeyListText() {
-    return QStringLiteral("Arrows: move the cursor (Up and Down walk a column)\n"
-                          "Keypad 7 9 4 6 1 3: move the cursor to a neighbour\n"
-                          "Space or Enter: press the cursor's cell\n"
-                          "Ctrl+N New, Ctrl+H Scores, Ctrl+P Options, F1 Help!\n"
-                          "F11 Size, Ctrl+M Hide, Ctrl+Q Exit\n"
-                          "In a window: Enter its default button, Escape Cancel or Close,\n"
+QString KeyListText(const KeyBindings& bindings) {
+    return bindings.Table() +
+           QStringLiteral("\nIn a window: Enter its default button, Escape Cancel or Close,\n"
                           "Tab and Shift+Tab the next and previous button, Space presses it\n"
-                          "M: colour marks on or off\n"
-                          "Menu key or Shift+F10: this menu");
+                          "Menu key or Shift+F10: the menu");
 }
 
 PlayerMenu::PlayerMenu(MoviePlayer& player) : QObject(&player), player_(player) {
     menu_ = new QMenu(&player);
     menu_->setObjectName("PlayerMenu");
-    for (const Command& command : Commands()) {
+    for (std::size_t i = 0; i < kCommands.size(); ++i) {
+        const Command& command = kCommands.at(i);
         auto* action = new QAction(QString::fromLatin1(command.text), &player);
-        action->setShortcut(command.shortcut);
+        shortcuts_.at(i) = action;
         // Wherever the keys are in the main window, the name field included.
         action->setShortcutContext(Qt::WindowShortcut);
         const ButtonId button = command.button;
@@ -63,19 +58,31 @@ PlayerMenu::PlayerMenu(MoviePlayer& player) : QObject(&player), player_(player) 
     menu_->addSeparator();
     // M toggles the marks through the player's key handling, not as a shortcut, so
     // that the name field still takes the letter.
-    marks_ = menu_->addAction(QStringLiteral("Colour marks\tM"));
+    marks_ = menu_->addAction(QString());
     marks_->setCheckable(true);
-    connect(marks_, &QAction::triggered, this, [this](bool on) {
-        player_.RunInput([on](Scene& scene) {
-            if (scene.ColourMarks() != on) {
-                scene.ToggleColourMarks();
-            }
-        });
-    });
+    connect(marks_, &QAction::triggered, this, [this](bool on) { SetColourMarks(on); });
+
     menu_->addAction(QStringLiteral("Keys"), this, &PlayerMenu::ShowKeys);
+    PutInForce(KeyBindings::Load(QSettings()));
 }
 
 PlayerMenu::~PlayerMenu() = default;
+
+void PlayerMenu::RestoreColourMarks() {
+    // A player who needs the marks needs them at every start.
+    if (QSettings().value(kColourMarksSetting, false).toBool()) {
+        SetColourMarks(true);
+    }
+}
+
+void PlayerMenu::SetColourMarks(bool on) {
+    player_.RunInput([on](Scene& scene) {
+        if (scene.ColourMarks() != on) {
+            scene.ToggleColourMarks();
+        }
+    });
+    QSettings().setValue(kColourMarksSetting, on);
+}
 
 void PlayerMenu::Popup(const QPoint& globalPosition) {
     marks_->setChecked(player_.scene().ColourMarks());
@@ -83,12 +90,22 @@ void PlayerMenu::Popup(const QPoint& globalPosition) {
 }
 
 void PlayerMenu::ShowKeys() {
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Keys"), KeyListText(),
-                                QMessageBox::Close, &player_);
-    box->setObjectName("KeyList");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setEscapeButton(QMessageBox::Close);
-    box->open();
+    auto* dialog = new KeysDialog(
+        bindings_, [this](const KeyBindings& bindings) { PutInForce(bindings); }, &player_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void PlayerMenu::PutInForce(const KeyBindings& bindings) {
+    bindings_ = bindings;
+    QSettings settings;
+    bindings_.Save(settings);
+    for (std::size_t i = 0; i < kCommands.size(); ++i) {
+        const auto& keys = bindings_.KeysFor(kCommands.at(i).keys);
+        shortcuts_.at(i)->setShortcuts(QList<QKeySequence>(keys.begin(), keys.end()));
+    }
+    marks_->setText(QStringLiteral("Colour marks\t") +
+                    KeyText(bindings_.KeysFor(KeyCommand::ColourMarks).front()));
 }
 
 } // namespace hexhive

@@ -3,6 +3,7 @@
 // colour marks and the key list. Its actions live on the player widget too, so the
 // shortcuts work while the menu is closed.
 
+#include "host/KeyBindings.h"
 #include "screens/Buttons.h"
 
 #include <QObject>
@@ -29,14 +30,25 @@ class PlayerMenu final : public QObject {
     [[nodiscard]] QAction* MarksAction() const { return marks_; }
     // Shows the list of keys in a window of its own.
     void ShowKeys();
+    // The colour marks as the player left them at the last run.
+    void RestoreColourMarks();
+    // The keys in force, the player's own where they chose some.
+    [[nodiscard]] const KeyBindings& Bindings() const { return bindings_; }
 
   private:
+    // Colour marks on or off, now and at the next start.
+    void SetColourMarks(bool on);
+    // New keys take effect at once and at every later start.
+    void PutInForce(const KeyBindings& bindings);
+
     MoviePlayer& player_;
+    KeyBindings bindings_;
     QMenu* menu_ = nullptr;
     QAction* marks_ = nullptr;
+    std::array<QAction*, 7> shortcuts_{};
 };
 
-// The list of keys as the "Keys" item shows it, one key a line.
-[[nodiscard]] QString KeyListText();
+// The list of keys as the "Keys" item shows it, one command a line.
+[[nodiscard]] QString KeyListText(const KeyBindings& bindings);
 
 } // namespace hexhive

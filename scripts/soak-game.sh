@@ -14,6 +14,8 @@ probe=$build/bench/perf_game
 [ -x "$probe" ] || { echo "no $probe; build with -DHEXHIVE_BENCH=ON" >&2; exit 1; }
 
 work=$(mktemp -d)
+# The player's settings (keys, colour marks) of this run only, never the user's.
+export XDG_CONFIG_HOME="$work/config"
 mkfifo "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
 xvfb=$!

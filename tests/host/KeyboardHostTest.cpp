@@ -3,7 +3,9 @@
 // accessibility tree as Qt's own API reports it.
 
 #include "host/KeyMap.h"
+#include "host/KeysDialog.h"
 #include "host/MoviePlayer.h"
+#include "host/NameField.h"
 #include "host/PlayerMenu.h"
 #include "host/StageAccessible.h"
 #include "host/StageContent.h"
@@ -12,8 +14,14 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,53 +36,131 @@ TEST(KeyMap, KeypadArrowsAndCommandKeys) {
     struct Case {
         int key;
         Qt::KeyboardModifiers modifiers;
+        bool window; // a window is open over the board
         KeyAction action;
     };
     const Qt::KeyboardModifiers pad = Qt::KeypadModifier;
     const std::vector<Case> cases{
         // The keypad with Num Lock on, then off.
-        {Qt::Key_4, pad, CursorStep::West},
-        {Qt::Key_6, pad, CursorStep::East},
-        {Qt::Key_7, pad, CursorStep::NorthWest},
-        {Qt::Key_9, pad, CursorStep::NorthEast},
-        {Qt::Key_1, pad, CursorStep::SouthWest},
-        {Qt::Key_3, pad, CursorStep::SouthEast},
-        {Qt::Key_8, pad, CursorStep::Up},
-        {Qt::Key_2, pad, CursorStep::Down},
-        {Qt::Key_Left, pad, CursorStep::West},
-        {Qt::Key_Right, pad, CursorStep::East},
-        {Qt::Key_Home, pad, CursorStep::NorthWest},
-        {Qt::Key_PageUp, pad, CursorStep::NorthEast},
-        {Qt::Key_End, pad, CursorStep::SouthWest},
-        {Qt::Key_PageDown, pad, CursorStep::SouthEast},
-        {Qt::Key_Enter, pad, SceneKey::Enter},
+        {Qt::Key_4, pad, false, CursorStep::West},
+        {Qt::Key_6, pad, false, CursorStep::East},
+        {Qt::Key_7, pad, false, CursorStep::NorthWest},
+        {Qt::Key_9, pad, false, CursorStep::NorthEast},
+        {Qt::Key_1, pad, false, CursorStep::SouthWest},
+        {Qt::Key_3, pad, false, CursorStep::SouthEast},
+        {Qt::Key_8, pad, false, CursorStep::Up},
+        {Qt::Key_2, pad, false, CursorStep::Down},
+        {Qt::Key_Left, pad, false, CursorStep::West},
+        {Qt::Key_Right, pad, false, CursorStep::East},
+        {Qt::Key_Home, pad, false, CursorStep::NorthWest},
+        {Qt::Key_PageUp, pad, false, CursorStep::NorthEast},
+        {Qt::Key_End, pad, false, CursorStep::SouthWest},
+        {Qt::Key_PageDown, pad, false, CursorStep::SouthEast},
+        {Qt::Key_Enter, pad, false, SceneKey::Space},
+        {Qt::Key_Enter, pad, true, SceneKey::Enter},
         // The arrows.
-        {Qt::Key_Left, {}, CursorStep::West},
-        {Qt::Key_Right, {}, CursorStep::East},
-        {Qt::Key_Up, {}, CursorStep::Up},
-        {Qt::Key_Down, {}, CursorStep::Down},
+        {Qt::Key_Left, {}, false, CursorStep::West},
+        {Qt::Key_Right, {}, false, CursorStep::East},
+        {Qt::Key_Up, {}, false, CursorStep::Up},
+        {Qt::Key_Down, {}, false, CursorStep::Down},
+        // The second set of directions, on the letters beside each other.
+        {Qt::Key_Q, {}, false, CursorStep::NorthWest},
+        {Qt::Key_W, {}, false, CursorStep::NorthEast},
+        {Qt::Key_A, {}, false, CursorStep::West},
+        {Qt::Key_D, {}, false, CursorStep::East},
+        {Qt::Key_Z, {}, false, CursorStep::SouthWest},
+        {Qt::Key_X, {}, false, CursorStep::SouthEast},
+        {Qt::Key_Q, Qt::ShiftModifier, false, std::monostate{}},
         // The digits of the main rows are no cursor keys.
-        {Qt::Key_4, {}, std::monostate{}},
-        {Qt::Key_Space, {}, SceneKey::Space},
-        {Qt::Key_Return, {}, SceneKey::Enter},
-        {Qt::Key_Escape, {}, SceneKey::Escape},
-        {Qt::Key_Tab, {}, SceneKey::Tab},
-        {Qt::Key_Backtab, Qt::ShiftModifier, SceneKey::BackTab},
-        {Qt::Key_M, {}, ToggleMarks{}},
-        {Qt::Key_M, Qt::ControlModifier, std::monostate{}}, // Hide, a menu shortcut
-        {Qt::Key_Menu, {}, OpenMenu{}},
-        {Qt::Key_F10, Qt::ShiftModifier, OpenMenu{}},
-        {Qt::Key_F10, {}, std::monostate{}},
-        {Qt::Key_Left, Qt::ControlModifier, std::monostate{}},
+        {Qt::Key_4, {}, false, std::monostate{}},
+        // On the board Space and Enter press the cell and Escape lets go; in a
+        // window they are its own keys.
+        {Qt::Key_Space, {}, false, SceneKey::Space},
+        {Qt::Key_Return, {}, false, SceneKey::Space},
+        {Qt::Key_Escape, {}, false, SceneKey::Escape},
+        {Qt::Key_Space, {}, true, SceneKey::Space},
+        {Qt::Key_Return, {}, true, SceneKey::Enter},
+        {Qt::Key_Escape, {}, true, SceneKey::Escape},
+        {Qt::Key_Tab, {}, true, SceneKey::Tab},
+        {Qt::Key_Backtab, Qt::ShiftModifier, true, SceneKey::BackTab},
+        {Qt::Key_M, {}, false, ToggleMarks{}},
+        {Qt::Key_M, Qt::ControlModifier, false, std::monostate{}}, // Hide, a menu shortcut
+        {Qt::Key_Menu, {}, false, OpenMenu{}},
+        {Qt::Key_F10, Qt::ShiftModifier, true, OpenMenu{}},
+        {Qt::Key_F10, {}, false, std::monostate{}},
+        {Qt::Key_Left, Qt::ControlModifier, false, std::monostate{}},
     };
+    const KeyBindings defaults = KeyBindings::Defaults();
     for (const Case& c : cases) {
-        EXPECT_EQ(MapKey(c.key, c.modifiers), c.action) << std::hex << c.key << " " << c.modifiers;
+        EXPECT_EQ(MapKey(c.key, c.modifiers, defaults, c.window), c.action)
+            << std::hex << c.key << " " << c.modifiers << " window " << c.window;
     }
+}
+
+TEST(KeyBindings, ARemappedKeyIsTheCommandsOnlyKeyAndNeverShared) {
+    KeyBindings bindings = KeyBindings::Defaults();
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) { return QKeyCombination(m, k); };
+    struct Refused {
+        KeyCommand command;
+        QKeyCombination key;
+    };
+    for (const Refused& r : std::vector<Refused>{
+             {KeyCommand::Press, key(Qt::Key_Q)},                        // north-west's
+             {KeyCommand::East, key(Qt::Key_Tab)},                       // a window's
+             {KeyCommand::West, key(Qt::Key_Shift)},                     // no key by itself
+             {KeyCommand::New, key(Qt::Key_N)},                          // it would type
+             {KeyCommand::Drop, key(Qt::Key_B, Qt::ControlModifier)},    // the board's take none
+             {KeyCommand::Exit, key(Qt::Key_N, Qt::ControlModifier)}}) { // New's
+        EXPECT_TRUE(bindings.Refusal(r.command, r.key).has_value())
+            << CommandLabel(r.command).toStdString();
+        EXPECT_FALSE(bindings.Rebind(r.command, r.key));
+    }
+    EXPECT_EQ(bindings, KeyBindings::Defaults());
+
+    ASSERT_TRUE(bindings.Rebind(KeyCommand::Drop, key(Qt::Key_Backspace)));
+    ASSERT_TRUE(bindings.Rebind(KeyCommand::Exit, key(Qt::Key_F4, Qt::AltModifier)));
+    ASSERT_TRUE(bindings.Rebind(KeyCommand::NorthWest, key(Qt::Key_U)));
+    EXPECT_EQ(bindings.CommandFor(key(Qt::Key_Backspace)), KeyCommand::Drop);
+    EXPECT_EQ(bindings.CommandFor(key(Qt::Key_Escape)), std::nullopt);
+    EXPECT_EQ(bindings.CommandFor(key(Qt::Key_7, Qt::KeypadModifier)), std::nullopt);
+    // Q is free again, so another command may take it.
+    EXPECT_TRUE(bindings.Rebind(KeyCommand::Press, key(Qt::Key_Q)));
+    EXPECT_TRUE(bindings.Table().contains(QStringLiteral("Move north-west: U")));
+    EXPECT_TRUE(bindings.Table().contains(QStringLiteral("Let go of the ball: Backspace")));
+    // Escape on the board now does nothing; in a window it is still its Cancel.
+    EXPECT_EQ(MapKey(Qt::Key_Escape, {}, bindings, false), KeyAction{std::monostate{}});
+    EXPECT_EQ(MapKey(Qt::Key_Escape, {}, bindings, true), KeyAction{SceneKey::Escape});
+}
+
+TEST(KeyBindings, KeptInTheSettingsAndBadEntriesFallBackToDefaults) {
+    const QString file = QString::fromStdString(
+        (std::filesystem::temp_directory_path() / "hexhive-keys-test.ini").string());
+    QFile::remove(file);
+    KeyBindings changed = KeyBindings::Defaults();
+    ASSERT_TRUE(changed.Rebind(KeyCommand::East, QKeyCombination(Qt::Key_L)));
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        changed.Save(settings);
+        settings.setValue(QStringLiteral("keys/west"), QStringLiteral("no such key+++"));
+        // Two entries that claim one key: neither gets it.
+        settings.setValue(QStringLiteral("keys/north-west"), QStringLiteral("K"));
+        settings.setValue(QStringLiteral("keys/south-west"), QStringLiteral("K"));
+    }
+    QSettings settings(file, QSettings::IniFormat);
+    const KeyBindings loaded = KeyBindings::Load(settings);
+    EXPECT_EQ(loaded.KeysFor(KeyCommand::East), changed.KeysFor(KeyCommand::East));
+    EXPECT_EQ(loaded.KeysFor(KeyCommand::West), KeyBindings::Defaults().KeysFor(KeyCommand::West));
+    EXPECT_EQ(loaded.KeysFor(KeyCommand::NorthWest),
+              KeyBindings::Defaults().KeysFor(KeyCommand::NorthWest));
+    EXPECT_EQ(loaded.KeysFor(KeyCommand::SouthWest),
+              KeyBindings::Defaults().KeysFor(KeyCommand::SouthWest));
+    QFile::remove(file);
 }
 
 class KeyboardHost : public ::testing::Test {
   protected:
     void SetUp() override {
+        QSettings().clear();
         folder_ = std::filesystem::temp_directory_path() /
                   ("hexhive-keys-" +
                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -155,6 +241,56 @@ TEST_F(KeyboardHost, ShortcutsActAsTheTopBarButtons) {
     EXPECT_TRUE(form_->isMinimized());
 }
 
+TEST_F(KeyboardHost, KeysChangedInTheKeyTableActAtOnceAndAtTheNextStart) {
+    player().Menu()->ShowKeys();
+    QApplication::processEvents();
+    auto* dialog = player().findChild<KeysDialog*>("KeyList");
+    ASSERT_NE(dialog, nullptr);
+    auto* table = dialog->findChild<QTableWidget*>("KeyTable");
+    auto* status = dialog->findChild<QLabel*>("KeyStatus");
+    const auto change = [&](KeyCommand command, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        table->selectRow(static_cast<int>(command));
+        dialog->BeginChange();
+        QTest::keyClick(table, key, modifiers);
+        QApplication::processEvents();
+    };
+    change(KeyCommand::East, Qt::Key_Q); // north-west's
+    EXPECT_TRUE(status->text().contains("already the key for move north-west"))
+        << status->text().toStdString();
+    change(KeyCommand::East, Qt::Key_L);
+    change(KeyCommand::Exit, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_EQ(table->item(static_cast<int>(KeyCommand::East), 1)->text(), "L");
+    dialog->close();
+    QApplication::setActiveWindow(form_.get());
+
+    Key(Qt::Key_Return); // Play
+    Key(Qt::Key_L);
+    EXPECT_EQ(scene().CursorCell(), NearTable()[0][East]);
+    Key(Qt::Key_F4, Qt::AltModifier);
+    EXPECT_TRUE(scene().Windows().IsOpen<ExitWindow>());
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_M);
+    ASSERT_TRUE(scene().ColourMarks());
+
+    // The next start keeps the keys and the marks.
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QApplication::setActiveWindow(form_.get());
+    player().setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(scene().ColourMarks());
+    Key(Qt::Key_Return);
+    Key(Qt::Key_L);
+    EXPECT_EQ(scene().CursorCell(), NearTable()[0][East]);
+    Key(Qt::Key_Right); // East's old key does nothing now
+    EXPECT_EQ(scene().CursorCell(), NearTable()[0][East]);
+
+    player().Menu()->ShowKeys();
+    QApplication::processEvents();
+    player().findChild<KeysDialog*>("KeyList")->RestoreDefaults();
+    EXPECT_EQ(player().Menu()->Bindings(), KeyBindings::Defaults());
+}
+
 TEST_F(KeyboardHost, TheMenuHoldsTheCommandsTheMarksAndTheKeyList) {
     QMenu* menu = player().Menu()->Menu();
     std::vector<std::pair<QString, QString>> items;
@@ -184,7 +320,7 @@ TEST_F(KeyboardHost, TheMenuHoldsTheCommandsTheMarksAndTheKeyList) {
     auto* list = player().findChild<QWidget*>("KeyList");
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
-    EXPECT_TRUE(KeyListText().contains("Ctrl+Q Exit"));
+    EXPECT_TRUE(KeyListText(KeyBindings::Defaults()).contains("Exit: Ctrl+Q"));
     list->close();
 }
 
@@ -204,6 +340,28 @@ TEST_F(KeyboardHost, TheNameFieldKeepsItsKeysAndEnterSaves) {
     Key(Qt::Key_Return);
     EXPECT_FALSE(scene().Windows().AnyOpen());
     EXPECT_TRUE(std::filesystem::exists(folder_ / "table.dat"));
+}
+
+TEST_F(KeyboardHost, KeysMeantForTheBoardNeverReachTheNameField) {
+    NameField::SetSettleTime(std::chrono::hours(1));
+    player().RunInput([](Scene& scene) { scene.ShowScoreSaveWnd(12); });
+    auto* field = player().findChild<QLineEdit*>("stName");
+    ASSERT_NE(field, nullptr);
+    const QString offered = field->text();
+    // Still arriving from the game's last moves as the window appears.
+    QTest::keyClick(field, Qt::Key_Space);
+    QTest::keyClick(field, Qt::Key_9);
+    EXPECT_EQ(field->text(), offered);
+
+    NameField::SetSettleTime(std::chrono::milliseconds(0));
+    QTest::keyClick(field, Qt::Key_7, Qt::KeypadModifier);
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
+    QApplication::sendEvent(field, &held);
+    EXPECT_EQ(field->text(), offered);
+    QTest::keyClick(field, Qt::Key_B); // a key pressed anew is the player's typing
+    EXPECT_EQ(field->text(), offered + "b");
+    QApplication::sendEvent(field, &held);
+    EXPECT_EQ(field->text(), offered + "ba");
 }
 
 TEST_F(KeyboardHost, ClicksOnTheSaveWindowLeaveTheKeysWithTheNameFieldUntilItGoes) {
@@ -405,6 +563,11 @@ TEST_F(AccessibleStage, ChangesOfScoreLevelAndFocusAreAnnounced) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
+    // The player's settings go to a folder of the test's own, never the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
+    // The tests type the moment the field shows; one test sets the delay back.
+    hexhive::NameField::SetSettleTime(std::chrono::milliseconds(0));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

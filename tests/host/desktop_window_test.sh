@@ -15,6 +15,8 @@ expect() { # description expected actual
 }
 
 work=$(mktemp -d)
+# The player's settings (keys, colour marks) of this run only, never the user's.
+export XDG_CONFIG_HOME="$work/config"
 xvfb_pid=""
 game_pid=""
 cleanup() {

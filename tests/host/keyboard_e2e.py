@@ -259,6 +259,8 @@ try:
     check("the game is played to its end by the keys", play_until_the_game_ends())
     check("the score save window has the name field focused",
           wait_for("field", lambda: (focused_dialog_item() or ("",))[0] == "text"))
+    # The field ignores keys for a moment after it shows: those are the game's.
+    time.sleep(0.5)
     subprocess.run(["xdotool", "type", "--window", window_id, "Kay"], check=True)
     time.sleep(0.4)
     for expected in ("Ok", "Cancel"):

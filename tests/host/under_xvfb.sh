@@ -2,6 +2,8 @@
 # Runs a command on an Xvfb display of its own, with Qt on the xcb platform.
 set -u
 work=$(mktemp -d)
+# The player's settings (keys, colour marks) of this run only, never the user's.
+export XDG_CONFIG_HOME="$work/config"
 : >"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!

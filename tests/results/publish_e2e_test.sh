@@ -27,6 +27,8 @@ if [ -z "${HEXHIVE_E2E_NETNS:-}" ]; then
 fi
 
 work=$(mktemp -d)
+# The player's settings (keys, colour marks) of this run only, never the user's.
+export XDG_CONFIG_HOME="$work/config"
 pids=""
 cleanup() {
   for p in $pids; do kill "$p" 2>/dev/null; done
@@ -141,6 +143,8 @@ while [ $(($(date +%s) - start)) -lt 420 ]; do
   # Time for the last move to end and, if the board is full, the window to open.
   sleep 2
   if field_shown; then
+    # The field ignores keys for a moment after it shows: those are the game's.
+    sleep 0.5
     xdotool key --clearmodifiers ctrl+a BackSpace
     xdotool type --delay 20 "$name"
     xdotool key Return
