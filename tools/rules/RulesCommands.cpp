@@ -1,6 +1,7 @@
 #include "tools/rules/RulesCommands.h"
 
 #include "game/BoardText.h"
+#include "game/CellNames.h"
 #include "game/HexBoard.h"
 
 #include <random>
@@ -67,6 +68,41 @@ std::string RunPath(std::string_view text, int from, int to) {
         board.Tick();
     }
     return "walk=" + JoinCells(board.MoveWalk());
+}
+
+std::string RunMoves(std::string_view text) {
+    std::string lines;
+    for (int from = 0; from < NumCells; ++from) {
+        const char ball = text[static_cast<std::size_t>(from)];
+        if (ball < '1' || ball > '9') {
+            continue;
+        }
+        for (int to = 0; to < NumCells; ++to) {
+            const char there = text[static_cast<std::size_t>(to)];
+            if ((there >= '1' && there <= '9') || RunPath(text, from, to) == "nopath") {
+                continue;
+            }
+            std::string after(text);
+            after[static_cast<std::size_t>(from)] = '.';
+            after[static_cast<std::size_t>(to)] = ball;
+            RootState root;
+            ToolServices services;
+            HexBoard board(root, services);
+            LoadBoardText(board, after);
+            if (!board.ClearLines(to).empty()) {
+                lines += CellName(from) + " " + CellName(to) + " " + root.stScore + "\n";
+            }
+        }
+    }
+    return lines;
+}
+
+std::string RunNames() {
+    std::string lines;
+    for (int k = 0; k < NumCells; ++k) {
+        lines += std::to_string(k) + " " + CellName(k) + "\n";
+    }
+    return lines;
 }
 
 } // namespace hexhive

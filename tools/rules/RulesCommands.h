@@ -15,4 +15,11 @@ namespace hexhive {
 // Returns "walk=FROM,...,TO" or "nopath".
 [[nodiscard]] std::string RunPath(std::string_view board, int from, int to);
 
+// "moves": every move the position allows that clears a shape, one a line, as
+// "FROM TO POINTS" with the cells named by row and place ("E5 E6 4"); none: "".
+[[nodiscard]] std::string RunMoves(std::string_view board);
+
+// "names": each cell's number and name, one a line ("0 E5").
+[[nodiscard]] std::string RunNames();
+
 } // namespace hexhive

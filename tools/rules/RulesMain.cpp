@@ -1,6 +1,8 @@
 // hexhive-rules: runs the board's rules on a position given as text.
 //   hexhive-rules clear BOARD K
 //   hexhive-rules path BOARD FROM TO
+//   hexhive-rules moves BOARD
+//   hexhive-rules names
 
 #include "game/BoardText.h"
 #include "tools/rules/RulesCommands.h"
@@ -21,7 +23,8 @@ int Fail(const std::string& message) {
 }
 
 int Usage() {
-    return Fail("usage: hexhive-rules clear BOARD K | hexhive-rules path BOARD FROM TO");
+    return Fail("usage: hexhive-rules clear BOARD K | hexhive-rules path BOARD FROM TO | "
+                "hexhive-rules moves BOARD | hexhive-rules names");
 }
 
 std::optional<int> ParseCell(std::string_view text) {
@@ -46,14 +49,23 @@ int main(int argc, char** argv) {
         return Usage();
     }
     const std::string_view command = argv[1];
+    if (command == "names" && argc == 2) {
+        std::printf("%s", hexhive::RunNames().c_str());
+        return 0;
+    }
     const bool clear = command == "clear" && argc == 4;
     const bool path = command == "path" && argc == 5;
-    if (!clear && !path) {
+    const bool moves = command == "moves" && argc == 3;
+    if (!clear && !path && !moves) {
         return Usage();
     }
     const std::string_view board = argv[2];
     if (!hexhive::IsValidBoardText(board)) {
         return Fail("BOARD must be 61 characters, each '.', '1' to '9' or 'x'");
+    }
+    if (moves) {
+        std::printf("%s", hexhive::RunMoves(board).c_str());
+        return 0;
     }
     std::optional<int> cells[2];
     for (int i = 3; i < argc; ++i) {
