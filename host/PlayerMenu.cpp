@@ -1,6 +1,7 @@
 #include "host/PlayerMenu.h"
 
-#include "host/MoviePlayer.h"
+#include "host/StagePort.h"
+#include "screens/Scene.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -45,7 +46,8 @@ QString KeyListText() {
                           "Menu key or Shift+F10: this menu");
 }
 
-PlayerMenu::PlayerMenu(MoviePlayer& player) : QObject(&player), player_(player) {
+PlayerMenu::PlayerMenu(StagePort& port) : QObject(&port.widget()), port_(port) {
+    QWidget& player = port.widget();
     menu_ = new QMenu(&player);
     menu_->setObjectName("PlayerMenu");
     for (const Command& command : Commands()) {
@@ -55,7 +57,7 @@ PlayerMenu::PlayerMenu(MoviePlayer& player) : QObject(&player), player_(player) 
         action->setShortcutContext(Qt::WindowShortcut);
         const ButtonId button = command.button;
         connect(action, &QAction::triggered, this, [this, button] {
-            player_.RunInput([button](Scene& scene) { scene.Shortcut(button); });
+            port_.RunInput([button](Scene& scene) { scene.Shortcut(button); });
         });
         player.addAction(action);
         menu_->addAction(action);
@@ -66,7 +68,7 @@ PlayerMenu::PlayerMenu(MoviePlayer& player) : QObject(&player), player_(player) 
     marks_ = menu_->addAction(QStringLiteral("Colour marks\tM"));
     marks_->setCheckable(true);
     connect(marks_, &QAction::triggered, this, [this](bool on) {
-        player_.RunInput([on](Scene& scene) {
+        port_.RunInput([on](Scene& scene) {
             if (scene.ColourMarks() != on) {
                 scene.ToggleColourMarks();
             }
@@ -78,13 +80,13 @@ PlayerMenu::PlayerMenu(MoviePlayer& player) : QObject(&player), player_(player) 
 PlayerMenu::~PlayerMenu() = default;
 
 void PlayerMenu::Popup(const QPoint& globalPosition) {
-    marks_->setChecked(player_.scene().ColourMarks());
+    marks_->setChecked(port_.scene().ColourMarks());
     menu_->popup(globalPosition);
 }
 
 void PlayerMenu::ShowKeys() {
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Keys"), KeyListText(),
-                                QMessageBox::Close, &player_);
+                                QMessageBox::Close, &port_.widget());
     box->setObjectName("KeyList");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setEscapeButton(QMessageBox::Close);

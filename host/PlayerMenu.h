@@ -15,12 +15,12 @@ class QPoint;
 
 namespace hexhive {
 
-class MoviePlayer;
+class StagePort;
 
 class PlayerMenu final : public QObject {
     Q_OBJECT
   public:
-    explicit PlayerMenu(MoviePlayer& player);
+    explicit PlayerMenu(StagePort& port);
     ~PlayerMenu() override;
 
     void Popup(const QPoint& globalPosition);
@@ -31,7 +31,7 @@ class PlayerMenu final : public QObject {
     void ShowKeys();
 
   private:
-    MoviePlayer& player_;
+    StagePort& port_;
     QMenu* menu_ = nullptr;
     QAction* marks_ = nullptr;
 };
