@@ -1,7 +1,8 @@
 #include "host/PlayerMenu.h"
 
 #include "host/KeysDialog.h"
-#include "host/MoviePlayer.h"
+#include "host/StagePort.h"
+#include "screens/Scene.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -39,7 +40,8 @@ QString KeyListText(const KeyBindings& bindings) {
                           "Menu key or Shift+F10: the menu");
 }
 
-PlayerMenu::PlayerMenu(MoviePlayer& player) : QObject(&player), player_(player) {
+PlayerMenu::PlayerMenu(StagePort& port) : QObject(&port.widget()), port_(port) {
+    QWidget& player = port.widget();
     menu_ = new QMenu(&player);
     menu_->setObjectName("PlayerMenu");
     for (std::size_t i = 0; i < kCommands.size(); ++i) {
@@ -50,7 +52,7 @@ PlayerMenu::PlayerMenu(MoviePlayer& player) : QObject(&player), player_(player) 
         action->setShortcutContext(Qt::WindowShortcut);
         const ButtonId button = command.button;
         connect(action, &QAction::triggered, this, [this, button] {
-            player_.RunInput([button](Scene& scene) { scene.Shortcut(button); });
+            port_.RunInput([button](Scene& scene) { scene.Shortcut(button); });
         });
         player.addAction(action);
         menu_->addAction(action);
@@ -76,7 +78,7 @@ void PlayerMenu::RestoreColourMarks() {
 }
 
 void PlayerMenu::SetColourMarks(bool on) {
-    player_.RunInput([on](Scene& scene) {
+    port_.RunInput([on](Scene& scene) {
         if (scene.ColourMarks() != on) {
             scene.ToggleColourMarks();
         }
@@ -85,13 +87,13 @@ void PlayerMenu::SetColourMarks(bool on) {
 }
 
 void PlayerMenu::Popup(const QPoint& globalPosition) {
-    marks_->setChecked(player_.scene().ColourMarks());
+    marks_->setChecked(port_.scene().ColourMarks());
     menu_->popup(globalPosition);
 }
 
 void PlayerMenu::ShowKeys() {
     auto* dialog = new KeysDialog(
-        bindings_, [this](const KeyBindings& bindings) { PutInForce(bindings); }, &player_);
+        bindings_, [this](const KeyBindings& bindings) { PutInForce(bindings); }, &port_.widget());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

@@ -16,12 +16,12 @@ class QPoint;
 
 namespace hexhive {
 
-class MoviePlayer;
+class StagePort;
 
 class PlayerMenu final : public QObject {
     Q_OBJECT
   public:
-    explicit PlayerMenu(MoviePlayer& player);
+    explicit PlayerMenu(StagePort& port);
     ~PlayerMenu() override;
 
     void Popup(const QPoint& globalPosition);
@@ -41,7 +41,7 @@ class PlayerMenu final : public QObject {
     // New keys take effect at once and at every later start.
     void PutInForce(const KeyBindings& bindings);
 
-    MoviePlayer& player_;
+    StagePort& port_;
     KeyBindings bindings_;
     QMenu* menu_ = nullptr;
     QAction* marks_ = nullptr;

@@ -1,11 +1,13 @@
 #include "host/StageAccessible.h"
 
-#include "host/MoviePlayer.h"
 #include "host/StageContent.h"
 #include "host/StageNodes.h"
-#include "host/TForm1.h"
+#include "host/StagePort.h"
 
 #include <QAccessibleWidget>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace hexhive {
 
@@ -14,28 +16,29 @@ namespace {
 // The player widget: the top bar, the two displays, the board and the open window.
 class PlayerAccessible final : public QAccessibleWidget {
   public:
-    explicit PlayerAccessible(MoviePlayer* player)
-        : QAccessibleWidget(player, QAccessible::Client, QStringLiteral("Game")), player_(player) {}
-    ~PlayerAccessible() override { ForgetNodes(player_); }
+    explicit PlayerAccessible(StagePort* port)
+        : QAccessibleWidget(&port->widget(), QAccessible::Client, QStringLiteral("Game")),
+          port_(port) {}
+    ~PlayerAccessible() override { ForgetNodes(port_); }
     int childCount() const override {
-        return kFixedChildren + (player_->scene().Windows().AnyOpen() ? 1 : 0);
+        return kFixedChildren + (port_->scene().Windows().AnyOpen() ? 1 : 0);
     }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) {
             return nullptr;
         }
         if (index < static_cast<int>(kTopBar.size())) {
-            return NodeFor(player_, NodeKind::TopBar, index);
+            return NodeFor(port_, NodeKind::TopBar, index);
         }
         switch (index - static_cast<int>(kTopBar.size())) {
         case 0:
-            return NodeFor(player_, NodeKind::Score, 0);
+            return NodeFor(port_, NodeKind::Score, 0);
         case 1:
-            return NodeFor(player_, NodeKind::Level, 0);
+            return NodeFor(port_, NodeKind::Level, 0);
         case 2:
-            return NodeFor(player_, NodeKind::Board, 0);
+            return NodeFor(port_, NodeKind::Board, 0);
         default:
-            return NodeFor(player_, NodeKind::Dialog, 0);
+            return NodeFor(port_, NodeKind::Dialog, 0);
         }
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
@@ -58,11 +61,11 @@ class PlayerAccessible final : public QAccessibleWidget {
         return nullptr;
     }
     QAccessibleInterface* focusChild() const override {
-        const Scene& scene = player_->scene();
+        const Scene& scene = port_->scene();
         if (!scene.Windows().AnyOpen()) {
-            return NodeFor(player_, NodeKind::Cell, scene.CursorCell());
+            return NodeFor(port_, NodeKind::Cell, scene.CursorCell());
         }
-        QAccessibleInterface* dialog = NodeFor(player_, NodeKind::Dialog, 0);
+        QAccessibleInterface* dialog = NodeFor(port_, NodeKind::Dialog, 0);
         for (int i = 0; i < dialog->childCount(); ++i) {
             if (dialog->child(i)->state().focused) {
                 return dialog->child(i);
@@ -73,16 +76,22 @@ class PlayerAccessible final : public QAccessibleWidget {
 
   private:
     static constexpr int kFixedChildren = static_cast<int>(kTopBar.size()) + 3;
-    MoviePlayer* player_;
+    StagePort* port_;
 };
 
+bool HoldsStage(const QObject* object) {
+    const QObjectList& children = object->children();
+    return std::any_of(children.begin(), children.end(),
+                       [](QObject* child) { return dynamic_cast<StagePort*>(child) != nullptr; });
+}
+
 QAccessibleInterface* Factory(const QString&, QObject* object) {
-    if (auto* player = qobject_cast<MoviePlayer*>(object)) {
-        return new PlayerAccessible(player);
+    if (auto* port = dynamic_cast<StagePort*>(object)) {
+        return new PlayerAccessible(port);
     }
     // The frameless main window is still the program's window, named by its title.
-    if (auto* form = qobject_cast<TForm1*>(object)) {
-        return new QAccessibleWidget(form, QAccessible::Window);
+    if (object->isWidgetType() && static_cast<QWidget*>(object)->isWindow() && HoldsStage(object)) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     }
     return nullptr;
 }
@@ -118,7 +127,7 @@ void InstallStageAccessibility() {
 }
 
 void StageAnnouncer::Update() {
-    const Scene& scene = player_.scene();
+    const Scene& scene = port_.scene();
     const bool first = !known_;
     known_ = true;
     const bool scoreChanged = scene.Root().stScore != score_;
@@ -136,27 +145,29 @@ void StageAnnouncer::Update() {
     if (first) {
         return;
     }
-    MoviePlayer* player = &player_;
+    StagePort* port = &port_;
     if (scoreChanged) {
-        QAccessibleInterface* node = NodeFor(player, NodeKind::Score, 0);
+        QAccessibleInterface* node = NodeFor(port, NodeKind::Score, 0);
         Announce(node, QAccessible::NameChanged);
         QAccessibleValueChangeEvent value(node, FromScene(score_));
         Send(&value);
     }
     if (levelChanged) {
-        QAccessibleInterface* node = NodeFor(player, NodeKind::Level, 0);
+        QAccessibleInterface* node = NodeFor(port, NodeKind::Level, 0);
         Announce(node, QAccessible::NameChanged);
         QAccessibleValueChangeEvent value(node, FromScene(level_));
         Send(&value);
     }
     if (windowChanged) {
-        Announce(QAccessible::queryAccessibleInterface(player), QAccessible::ObjectReorder);
+        Announce(QAccessible::queryAccessibleInterface(&port_.widget()),
+                 QAccessible::ObjectReorder);
         if (scene.Windows().AnyOpen()) {
-            Announce(NodeFor(player, NodeKind::Dialog, 0), QAccessible::DialogStart);
+            Announce(NodeFor(port, NodeKind::Dialog, 0), QAccessible::DialogStart);
         }
     }
     if ((cursorChanged || windowChanged || focusChanged) && scene.KeyboardInUse()) {
-        Announce(QAccessible::queryAccessibleInterface(player)->focusChild(), QAccessible::Focus);
+        Announce(QAccessible::queryAccessibleInterface(&port_.widget())->focusChild(),
+                 QAccessible::Focus);
     }
 }
 

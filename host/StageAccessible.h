@@ -12,9 +12,10 @@
 
 namespace hexhive {
 
-class MoviePlayer;
+class StagePort;
 
-// Makes Qt ask these files for the player widget's accessible interface. Idempotent.
+// Makes Qt ask these files for the accessible interface of a widget that is a
+// StagePort, and of the window that holds it. Idempotent.
 void InstallStageAccessibility();
 
 // Where the stage's announcements go: Qt's accessibility bridge (nullptr, the
@@ -26,11 +27,11 @@ void SetAnnouncementSink(AnnouncementSink sink);
 // the cursor's cell and the open window.
 class StageAnnouncer {
   public:
-    explicit StageAnnouncer(MoviePlayer& player) : player_(player) {}
+    explicit StageAnnouncer(StagePort& port) : port_(port) {}
     void Update();
 
   private:
-    MoviePlayer& player_;
+    StagePort& port_;
     std::string score_;
     std::string level_;
     int cursor_ = -1;

@@ -1,6 +1,7 @@
 #include "host/StageNode.h"
 
-#include "host/MoviePlayer.h"
+#include "host/StagePort.h"
+#include "screens/art/StagePainter.h"
 
 #include <QWindow>
 
@@ -8,11 +9,14 @@
 
 namespace hexhive {
 
+StageNode::StageNode(StagePort* port, NodeKind kind, int index)
+    : port_(port), widget_(&port->widget()), kind_(kind), index_(index) {}
+
 bool StageNode::isValid() const {
-    if (player_.isNull()) {
+    if (widget_.isNull()) {
         return false;
     }
-    const Scene& scene = player_->scene();
+    const Scene& scene = port_->scene();
     switch (kind_) {
     case NodeKind::Dialog:
         return scene.Windows().AnyOpen();
@@ -24,7 +28,7 @@ bool StageNode::isValid() const {
 }
 
 QWindow* StageNode::window() const {
-    return player_ ? player_->window()->windowHandle() : nullptr;
+    return widget_ ? widget_->window()->windowHandle() : nullptr;
 }
 
 QAccessibleInterface* StageNode::childAt(int x, int y) const {
@@ -40,11 +44,11 @@ QAccessibleInterface* StageNode::childAt(int x, int y) const {
 QAccessibleInterface* StageNode::parent() const {
     switch (kind_) {
     case NodeKind::Cell:
-        return NodeFor(player_, NodeKind::Board, 0);
+        return NodeFor(port_, NodeKind::Board, 0);
     case NodeKind::DialogItem:
-        return NodeFor(player_, NodeKind::Dialog, 0);
+        return NodeFor(port_, NodeKind::Dialog, 0);
     default:
-        return QAccessible::queryAccessibleInterface(player_.data());
+        return QAccessible::queryAccessibleInterface(widget_.data());
     }
 }
 
@@ -53,9 +57,9 @@ QAccessibleInterface* StageNode::child(int index) const {
         return nullptr;
     }
     if (kind_ == NodeKind::Board) {
-        return NodeFor(player_, NodeKind::Cell, ReadingOrder()[static_cast<std::size_t>(index)]);
+        return NodeFor(port_, NodeKind::Cell, ReadingOrder()[static_cast<std::size_t>(index)]);
     }
-    return NodeFor(player_, NodeKind::DialogItem, index);
+    return NodeFor(port_, NodeKind::DialogItem, index);
 }
 
 int StageNode::childCount() const {
@@ -66,7 +70,7 @@ int StageNode::childCount() const {
         return NumCells;
     }
     if (kind_ == NodeKind::Dialog) {
-        return static_cast<int>(DialogEntries(player_->scene()).size());
+        return static_cast<int>(DialogEntries(port_->scene()).size());
     }
     return 0;
 }
@@ -84,7 +88,7 @@ QString StageNode::text(QAccessible::Text t) const {
     if (!isValid()) {
         return {};
     }
-    const Scene& scene = player_->scene();
+    const Scene& scene = port_->scene();
     switch (kind_) {
     case NodeKind::TopBar:
         return t == QAccessible::Name          ? QString::fromLatin1(TopBarEntry().name)
@@ -127,7 +131,7 @@ QRect StageNode::rect() const {
     if (!isValid()) {
         return {};
     }
-    const Scene& scene = player_->scene();
+    const Scene& scene = port_->scene();
     Rect stage;
     switch (kind_) {
     case NodeKind::TopBar:
@@ -162,9 +166,9 @@ QRect StageNode::rect() const {
         break;
     }
     }
-    const QRectF widget = StagePainter::StageToTarget(player_->rect())
+    const QRectF widget = StagePainter::StageToTarget(widget_->rect())
                               .mapRect(QRectF(stage.left, stage.top, stage.width, stage.height));
-    return QRect(player_->mapToGlobal(widget.topLeft().toPoint()), widget.size().toSize());
+    return QRect(widget_->mapToGlobal(widget.topLeft().toPoint()), widget.size().toSize());
 }
 
 QAccessible::Role StageNode::role() const {
@@ -181,7 +185,7 @@ QAccessible::Role StageNode::role() const {
     case NodeKind::Dialog:
         return QAccessible::Dialog;
     case NodeKind::DialogItem:
-        return isValid() ? DialogEntries(player_->scene())[static_cast<std::size_t>(index_)].role
+        return isValid() ? DialogEntries(port_->scene())[static_cast<std::size_t>(index_)].role
                          : QAccessible::NoRole;
     }
     return QAccessible::NoRole;
@@ -193,7 +197,7 @@ QAccessible::State StageNode::state() const {
         state.invalid = true;
         return state;
     }
-    const Scene& scene = player_->scene();
+    const Scene& scene = port_->scene();
     switch (kind_) {
     case NodeKind::TopBar:
         state.focusable = true;
@@ -241,7 +245,7 @@ QStringList StageNode::actionNames() const {
         return {pressAction()};
     }
     if (kind_ == NodeKind::DialogItem && isValid() &&
-        DialogEntries(player_->scene())[static_cast<std::size_t>(index_)].button) {
+        DialogEntries(port_->scene())[static_cast<std::size_t>(index_)].button) {
         return {pressAction()};
     }
     return {};
@@ -253,18 +257,17 @@ void StageNode::doAction(const QString& action) {
     }
     if (kind_ == NodeKind::TopBar) {
         const ButtonId id = TopBarEntry().id;
-        player_->RunInput([id](Scene& scene) { (void)scene.ActivateButton(id); });
+        port_->RunInput([id](Scene& scene) { (void)scene.ActivateButton(id); });
     } else if (kind_ == NodeKind::Cell) {
         const int k = index_;
-        player_->RunInput([k](Scene& scene) {
+        port_->RunInput([k](Scene& scene) {
             scene.PlaceCursor(k);
             scene.Key(SceneKey::Space);
         });
     } else if (kind_ == NodeKind::DialogItem) {
-        const auto button =
-            DialogEntries(player_->scene())[static_cast<std::size_t>(index_)].button;
+        const auto button = DialogEntries(port_->scene())[static_cast<std::size_t>(index_)].button;
         if (button) {
-            player_->RunInput([id = *button](Scene& scene) { (void)scene.ActivateButton(id); });
+            port_->RunInput([id = *button](Scene& scene) { (void)scene.ActivateButton(id); });
         }
     }
 }

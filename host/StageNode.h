@@ -7,17 +7,17 @@
 
 #include <QAccessible>
 #include <QPointer>
+#include <QWidget>
 
 namespace hexhive {
 
-class MoviePlayer;
+class StagePort;
 
 // One thing the stage shows, found again by its kind and number whenever it is asked
 // about, so it always answers from the scene as it is now.
 class StageNode : public QAccessibleInterface, public QAccessibleActionInterface {
   public:
-    StageNode(MoviePlayer* player, NodeKind kind, int index)
-        : player_(player), kind_(kind), index_(index) {}
+    StageNode(StagePort* port, NodeKind kind, int index);
 
     bool isValid() const override;
     QObject* object() const override { return nullptr; }
@@ -41,7 +41,9 @@ class StageNode : public QAccessibleInterface, public QAccessibleActionInterface
   protected:
     [[nodiscard]] const TopBarText& TopBarEntry() const;
 
-    QPointer<MoviePlayer> player_;
+    // The port is read only while its widget stands.
+    StagePort* port_;
+    QPointer<QWidget> widget_;
     NodeKind kind_;
     int index_;
 };

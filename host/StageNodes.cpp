@@ -2,8 +2,8 @@
 
 #include "host/StageNode.h"
 
-#include "host/MoviePlayer.h"
 #include "host/StageContent.h"
+#include "host/StagePort.h"
 
 #include <map>
 #include <tuple>
@@ -14,7 +14,7 @@ namespace {
 
 class BoardNode final : public StageNode, public QAccessibleTableInterface {
   public:
-    explicit BoardNode(MoviePlayer* player) : StageNode(player, NodeKind::Board, 0) {}
+    explicit BoardNode(StagePort* port) : StageNode(port, NodeKind::Board, 0) {}
     void* interface_cast(QAccessible::InterfaceType type) override {
         return type == QAccessible::TableInterface ? static_cast<QAccessibleTableInterface*>(this)
                                                    : StageNode::interface_cast(type);
@@ -29,14 +29,14 @@ class BoardNode final : public StageNode, public QAccessibleTableInterface {
         if (column < 0 || column >= static_cast<int>(cells.size())) {
             return nullptr;
         }
-        return NodeFor(player_, NodeKind::Cell, cells[static_cast<std::size_t>(column)]);
+        return NodeFor(port_, NodeKind::Cell, cells[static_cast<std::size_t>(column)]);
     }
     int selectedCellCount() const override { return static_cast<int>(selectedCells().size()); }
     QList<QAccessibleInterface*> selectedCells() const override {
-        if (!isValid() || player_->scene().Board().vars().Checked == kNoCell) {
+        if (!isValid() || port_->scene().Board().vars().Checked == kNoCell) {
             return {};
         }
-        return {NodeFor(player_, NodeKind::Cell, player_->scene().Board().vars().Checked)};
+        return {NodeFor(port_, NodeKind::Cell, port_->scene().Board().vars().Checked)};
     }
     QString columnDescription(int) const override { return {}; }
     QString rowDescription(int) const override { return {}; }
@@ -57,7 +57,7 @@ class BoardNode final : public StageNode, public QAccessibleTableInterface {
 
 class CellNode final : public StageNode, public QAccessibleTableCellInterface {
   public:
-    CellNode(MoviePlayer* player, int k) : StageNode(player, NodeKind::Cell, k) {}
+    CellNode(StagePort* port, int k) : StageNode(port, NodeKind::Cell, k) {}
     void* interface_cast(QAccessible::InterfaceType type) override {
         return type == QAccessible::TableCellInterface
                    ? static_cast<QAccessibleTableCellInterface*>(this)
@@ -70,42 +70,42 @@ class CellNode final : public StageNode, public QAccessibleTableCellInterface {
     int rowIndex() const override { return Layout().row[static_cast<std::size_t>(index_)]; }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
-    QAccessibleInterface* table() const override { return NodeFor(player_, NodeKind::Board, 0); }
+    QAccessibleInterface* table() const override { return NodeFor(port_, NodeKind::Board, 0); }
 };
 
 // The registered nodes of each player; Qt's cache owns them.
-std::map<std::tuple<const MoviePlayer*, NodeKind, int>, QAccessible::Id>& Registry() {
-    static std::map<std::tuple<const MoviePlayer*, NodeKind, int>, QAccessible::Id> registry;
+std::map<std::tuple<const StagePort*, NodeKind, int>, QAccessible::Id>& Registry() {
+    static std::map<std::tuple<const StagePort*, NodeKind, int>, QAccessible::Id> registry;
     return registry;
 }
 
 } // namespace
 
-QAccessibleInterface* NodeFor(MoviePlayer* player, NodeKind kind, int index) {
-    if (player == nullptr) {
+QAccessibleInterface* NodeFor(StagePort* port, NodeKind kind, int index) {
+    if (port == nullptr) {
         return nullptr;
     }
-    const auto key = std::make_tuple(static_cast<const MoviePlayer*>(player), kind, index);
+    const auto key = std::make_tuple(static_cast<const StagePort*>(port), kind, index);
     auto& registry = Registry();
     if (const auto found = registry.find(key); found != registry.end()) {
         return QAccessible::accessibleInterface(found->second);
     }
     QAccessibleInterface* node = nullptr;
     if (kind == NodeKind::Board) {
-        node = new BoardNode(player);
+        node = new BoardNode(port);
     } else if (kind == NodeKind::Cell) {
-        node = new CellNode(player, index);
+        node = new CellNode(port, index);
     } else {
-        node = new StageNode(player, kind, index);
+        node = new StageNode(port, kind, index);
     }
     registry[key] = QAccessible::registerAccessibleInterface(node);
     return node;
 }
 
-void ForgetNodes(const MoviePlayer* player) {
+void ForgetNodes(const StagePort* port) {
     auto& registry = Registry();
     for (auto it = registry.begin(); it != registry.end();) {
-        if (std::get<0>(it->first) == player) {
+        if (std::get<0>(it->first) == port) {
             QAccessible::deleteAccessibleInterface(it->second);
             it = registry.erase(it);
         } else {

@@ -8,14 +8,14 @@
 
 namespace hexhive {
 
-class MoviePlayer;
+class StagePort;
 
 enum class NodeKind { TopBar, Score, Level, Board, Cell, Dialog, DialogItem };
 
 // The node of the given kind and number (top-bar button 0 to 6, cell 0 to 60, item
 // of the open window; 0 otherwise), made and registered on first use.
-[[nodiscard]] QAccessibleInterface* NodeFor(MoviePlayer* player, NodeKind kind, int index);
-// Lets go of the nodes of a player that is going away.
-void ForgetNodes(const MoviePlayer* player);
+[[nodiscard]] QAccessibleInterface* NodeFor(StagePort* port, NodeKind kind, int index);
+// Lets go of the nodes of a stage that is going away.
+void ForgetNodes(const StagePort* port);
 
 } // namespace hexhive

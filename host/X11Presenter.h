@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QWidget;
@@ -40,18 +39,9 @@ class X11Presenter {
     // Puts the canvas, drawn with this look, onto the window with its top-left
     // corner at widget point `at`, and sends it to the server at once.
     void Put(const QPoint& at, const art::BoxLook& look);
-    // A copy of a picture kept on the server onto the window.
-    struct Copy {
-        std::uint32_t picture = 0;
-        QRect inWindow;
-        bool operator==(const Copy&) const = default;
-    };
-    // The copy that shows the picture kept for this look at widget point `at`,
-    // if there is one.
-    [[nodiscard]] std::optional<Copy> KeptCopy(const art::BoxLook& look, const QPoint& at);
-    // Makes the copy and sends it at once. Safe on any thread while the pictures
-    // stay kept: it touches nothing but the connection.
-    void Show(const Copy& copy) const;
+    // Copies the picture kept for this look onto the window at widget point `at`
+    // and sends it at once; false when no picture is kept for it.
+    [[nodiscard]] bool ShowKept(const art::BoxLook& look, const QPoint& at);
 
     // What the kept pictures may take on the server together.
     static constexpr std::int64_t kKeptBytes = 2 * 1024 * 1024;

@@ -1,18 +1,10 @@
 #include "results/Windows1252.h"
 
-#include <array>
-#include <cstdint>
+#include "codepage/Windows1252.h"
 
 namespace hexhive::results {
 
 namespace {
-
-// Code points of 0x80 to 0x9F; 0 marks the undefined bytes. The rest of the upper
-// half is the same as Latin-1.
-constexpr std::array<char32_t, 32> kHighControls{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, char32_t code) {
     if (code < 0x80) {
@@ -33,15 +25,11 @@ std::optional<std::string> Windows1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
     for (const char c : text) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        char32_t code = byte;
-        if (byte >= 0x80 && byte < 0xA0) {
-            code = kHighControls[byte - 0x80];
-            if (code == 0) {
-                return std::nullopt;
-            }
+        const std::optional<char16_t> code = Windows1252CodePoint(static_cast<unsigned char>(c));
+        if (!code) {
+            return std::nullopt;
         }
-        AppendUtf8(out, code);
+        AppendUtf8(out, *code);
     }
     return out;
 }

@@ -25,6 +25,32 @@ const std::array<Button, 7> kTopBar{
 
 } // namespace
 
+bool IsWindowButton(ButtonId id) {
+    switch (id) {
+    case ButtonId::New:
+    case ButtonId::Scores:
+    case ButtonId::Options:
+    case ButtonId::Help:
+    case ButtonId::Size:
+    case ButtonId::Hide:
+    case ButtonId::Exit:
+        return false;
+    case ButtonId::OptionsSound:
+    case ButtonId::OptionsLevel:
+    case ButtonId::OptionsAutoClear:
+    case ButtonId::OptionsOk:
+    case ButtonId::ExitOk:
+    case ButtonId::ExitCancel:
+    case ButtonId::HelpPlay:
+    case ButtonId::ScoreSaveOk:
+    case ButtonId::ScoreSaveCancel:
+    case ButtonId::ScoreTableClose:
+    case ButtonId::ScoreTablePublish:
+        return true;
+    }
+    return false;
+}
+
 bool Button::Contains(Point stage) const {
     return std::visit([stage](const auto& shape) { return shape.Contains(stage); }, area);
 }

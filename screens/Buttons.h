@@ -45,6 +45,9 @@ enum class ButtonVisual {
     Down, // it holds the press and the pointer is over it
 };
 
+// A button of one of the pop-up windows rather than of the top bar.
+[[nodiscard]] bool IsWindowButton(ButtonId id);
+
 using HitArea = std::variant<FlatHexagon, Rect>;
 
 struct Button {

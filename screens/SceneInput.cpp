@@ -53,6 +53,11 @@ void Scene::CancelPress() {
 }
 
 void Scene::RunButton(ButtonId id) {
+    if (IsWindowButton(id)) {
+        windows_.Release(id, *this);
+        ReturnToEndedGame();
+        return;
+    }
     switch (id) {
     case ButtonId::New:
         board_.Init();
@@ -75,19 +80,7 @@ void Scene::RunButton(ButtonId id) {
     case ButtonId::Exit:
         ShowExitWnd();
         return;
-    case ButtonId::OptionsSound:
-    case ButtonId::OptionsLevel:
-    case ButtonId::OptionsAutoClear:
-    case ButtonId::OptionsOk:
-    case ButtonId::ExitOk:
-    case ButtonId::ExitCancel:
-    case ButtonId::HelpPlay:
-    case ButtonId::ScoreSaveOk:
-    case ButtonId::ScoreSaveCancel:
-    case ButtonId::ScoreTableClose:
-    case ButtonId::ScoreTablePublish:
-        windows_.Release(id, *this);
-        ReturnToEndedGame();
+    default: // a window's button, released above
         return;
     }
 }

@@ -22,10 +22,7 @@ constexpr double kFaceSide = 31.3;
 constexpr double kFaceShoulder = 18;
 
 QPolygonF CellHexagon() {
-    return QPolygonF({QPointF(0, -kFaceTop), QPointF(kFaceSide, -kFaceShoulder),
-                      QPointF(kFaceSide, kFaceShoulder), QPointF(0, kFaceTop),
-                      QPointF(-kFaceSide, kFaceShoulder), QPointF(-kFaceSide, -kFaceShoulder)})
-        .translated(0, kFaceDrop);
+    return PointedHexagon(kFaceTop, kFaceSide, kFaceShoulder).translated(0, kFaceDrop);
 }
 
 QPolygonF Inset(const QPolygonF& polygon, double factor) {
@@ -71,6 +68,11 @@ void PaintCells(QPainter& painter) {
 }
 
 } // namespace
+
+QPolygonF PointedHexagon(double top, double side, double shoulder) {
+    return QPolygonF({QPointF(0, -top), QPointF(side, -shoulder), QPointF(side, shoulder),
+                      QPointF(0, top), QPointF(-side, shoulder), QPointF(-side, -shoulder)});
+}
 
 QPolygonF FlatHexagonIn(const QRectF& box) {
     const double w = box.width();

@@ -10,6 +10,10 @@
 
 namespace hexhive::art {
 
+// A hexagon with its points up and down around the origin, as a cell's face:
+// `top` reaches the points, `side` the upright edges, which run from -shoulder
+// to +shoulder.
+[[nodiscard]] QPolygonF PointedHexagon(double top, double side, double shoulder);
 // A flat-topped hexagon with its corners left and right, inside the given box.
 [[nodiscard]] QPolygonF FlatHexagonIn(const QRectF& box);
 // The cell face around the cell's origin (kFaceDrop below it), in board units, and

@@ -1,5 +1,7 @@
 #include "screens/art/KeyboardArt.h"
 
+#include "screens/art/BoardArt.h"
+
 #include <QPainter>
 
 #include <string>
@@ -15,9 +17,7 @@ constexpr double kFaceSide = 28.7;
 constexpr double kFaceShoulder = 16.5;
 
 QPolygonF CursorHexagon() {
-    return QPolygonF({QPointF(0, -kFaceTop), QPointF(kFaceSide, -kFaceShoulder),
-                      QPointF(kFaceSide, kFaceShoulder), QPointF(0, kFaceTop),
-                      QPointF(-kFaceSide, kFaceShoulder), QPointF(-kFaceSide, -kFaceShoulder)});
+    return PointedHexagon(kFaceTop, kFaceSide, kFaceShoulder);
 }
 
 // A dark band with a white edge inside it: it shows on the pale cells, on every

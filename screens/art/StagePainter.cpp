@@ -139,9 +139,11 @@ QRegion StagePainter::ChangedRegion(const Scene& scene, const QRect& target) {
 
 namespace {
 
+// The anchor counts as well as the rectangle: an item moved by less than a
+// pixel keeps its rectangle yet may be drawn a pixel further on.
 bool SameLook(const art::DrawItem& a, const QRect& aRect, const art::DrawItem& b,
               const QRect& bRect) {
-    return aRect == bRect && a.opacity == b.opacity && a.key == b.key;
+    return aRect == bRect && a.anchor == b.anchor && a.opacity == b.opacity && a.key == b.key;
 }
 
 } // namespace

@@ -97,17 +97,7 @@ void PaintIcon(QPainter& painter, ButtonId id, ButtonVisual visual) {
                    4.5 * grow);
         return;
     case ButtonId::Size: // its icon is a picture of its own, drawn over the button
-    case ButtonId::OptionsSound:
-    case ButtonId::OptionsLevel:
-    case ButtonId::OptionsAutoClear:
-    case ButtonId::OptionsOk:
-    case ButtonId::ExitOk:
-    case ButtonId::ExitCancel:
-    case ButtonId::HelpPlay:
-    case ButtonId::ScoreSaveOk:
-    case ButtonId::ScoreSaveCancel:
-    case ButtonId::ScoreTableClose:
-    case ButtonId::ScoreTablePublish:
+    default:             // a window's button has no icon
         return;
     }
 }

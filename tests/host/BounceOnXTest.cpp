@@ -1,13 +1,14 @@
-// A lone bouncing ball on a real X server (run under Xvfb): once its pictures
-// repeat, a helper thread shows them on while the frame clock sleeps. What it
-// shows must be the pictures the game drew itself, and after any input the
-// window must show the scene exactly as it stands.
+// A lone bouncing ball on a real X server (run under Xvfb): its frames go
+// straight onto the window, the recurring ones copied from pictures kept on the
+// server. Whatever happens meanwhile (input, an exposure, a new size, a buffer
+// given back at rest), the window must show the scene exactly as it stands.
 
 #include "host/MoviePlayer.h"
 #include "host/TForm1.h"
 #include "screens/Geometry.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -17,12 +18,49 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace hexhive::test {
 namespace {
+
+// Errors the X server reports to Qt (a copy from a freed picture, a bad drawable).
+std::vector<std::string>& XErrors() {
+    static std::vector<std::string> errors;
+    return errors;
+}
+
+void NoteXErrors(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.contains(QLatin1String("XCB error"))) {
+        XErrors().push_back(message.toStdString());
+    }
+}
+
+// Runs the event loop until `done` or the deadline.
+bool PollUntil(const std::function<bool()>& done, int deadlineMs = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > deadlineMs) {
+            return false;
+        }
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// Counts the exposures a window receives.
+class Exposures final : public QObject {
+  public:
+    explicit Exposures(QWindow* window) { window->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        count += event->type() == QEvent::Expose ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+    int count = 0;
+};
 
 class BounceOnX : public ::testing::Test {
   protected:
@@ -30,6 +68,8 @@ class BounceOnX : public ::testing::Test {
         if (QGuiApplication::platformName() != "xcb") {
             GTEST_SKIP() << "needs an X server";
         }
+        XErrors().clear();
+        previousHandler_ = qInstallMessageHandler(NoteXErrors);
         folder_ = std::filesystem::temp_directory_path() / "hexhive-bounce-on-x";
         std::filesystem::create_directories(folder_);
         previous_ = std::filesystem::current_path();
@@ -37,14 +77,17 @@ class BounceOnX : public ::testing::Test {
         form_ = std::make_unique<TForm1>();
         form_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
-        QTest::qWait(300);
+        // The help window is up once the first frame is on screen.
+        ASSERT_TRUE(PollUntil([&] { return ShowsTheScene(Inner()); }));
     }
     void TearDown() override {
         form_.reset();
+        qInstallMessageHandler(previousHandler_);
         if (!previous_.empty()) {
             std::filesystem::current_path(previous_);
             std::filesystem::remove_all(folder_);
         }
+        EXPECT_TRUE(XErrors().empty()) << XErrors().front();
     }
     MoviePlayer& player() { return *form_->Player(); }
 
@@ -65,61 +108,103 @@ class BounceOnX : public ::testing::Test {
         painter.end();
         return image.copy(box);
     }
-    int AnyBall() {
-        for (int k = 0; k < NumCells; ++k) {
-            if (player().scene().Board().cell(k).isBall) {
-                return k;
-            }
+    bool ShowsTheScene(const QRect& box) { return OnScreen(box) == Drawn(box); }
+    // The band of the hexagon between its left and right corners: all of it is
+    // the window's own.
+    QRect Inner() {
+        const QRect all = player().rect();
+        return QRect(all.width() / 4 + 1, 1, all.width() / 2 - 2, all.height() - 2);
+    }
+    // Two cells high and wide around the ball: its bounce stays within.
+    QRect AroundBall() {
+        const Point centre = BoardToStage(CellPosition(ball_));
+        const QPointF mid =
+            StagePainter::StageToTarget(player().rect()).map(QPointF(centre.x, centre.y));
+        return QRectF(mid - QPointF(70, 90), QSizeF(140, 150)).toRect() & player().rect();
+    }
+    // Closes the help window and selects a ball, which then bounces on its own.
+    void SelectABall() {
+        player().RunInput([](Scene& scene) { scene.Key(SceneKey::Enter); }); // Play
+        for (int k = 0; k < NumCells && ball_ < 0; ++k) {
+            ball_ = player().scene().Board().cell(k).isBall ? k : -1;
         }
-        return -1;
+        ASSERT_GE(ball_, 0);
+        const Point centre = BoardToStage(CellPosition(ball_));
+        player().RunInput([&](Scene& scene) {
+            scene.MousePress(centre);
+            scene.MouseRelease(centre);
+        });
+        // The first balls may still be fading in; then the ball bounces alone.
+        ASSERT_TRUE(PollUntil([&] { return player().scene().LoneBounce() == ball_; }));
+    }
+    // A window over the ball and most of the board, then gone again: the
+    // uncovered part is exposed, and shows the scene once the exposure is handled.
+    void CoverAndUncover() {
+        Exposures exposures(form_->windowHandle());
+        QWidget cover;
+        cover.setWindowFlag(Qt::FramelessWindowHint);
+        cover.setGeometry(QRect(player().mapToGlobal(Inner().topLeft()), Inner().size()));
+        cover.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+        const int before = exposures.count;
+        cover.hide();
+        ASSERT_TRUE(PollUntil([&] { return exposures.count > before; })) << "no exposure came";
+        ASSERT_TRUE(PollUntil([&] { return ShowsTheScene(Inner()); }))
+            << "the uncovered part never showed the scene";
+    }
+    // Over a cycle and a half of the bounce, between any two frames, the window
+    // shows the ball as the scene has it, and the ball moves.
+    void ExpectTheBounceShownFrameByFrame() {
+        const QRect box = AroundBall();
+        // What went through Qt's paint reaches the screen once Qt gets to it.
+        ASSERT_TRUE(PollUntil([&] { return ShowsTheScene(box); }));
+        std::vector<QImage> seen;
+        for (int sample = 0; sample < 25; ++sample) {
+            QTest::qWait(15);
+            seen.push_back(OnScreen(box));
+            ASSERT_EQ(seen.back(), Drawn(box)) << "sample " << sample;
+        }
+        EXPECT_NE(std::count(seen.begin(), seen.end(), seen.front()), 25) << "the ball stood still";
     }
 
     std::filesystem::path folder_, previous_;
     std::unique_ptr<TForm1> form_;
+    QtMessageHandler previousHandler_ = nullptr;
+    int ball_ = -1;
 };
 
-TEST_F(BounceOnX, AHelperShowsOnlyTheGamesOwnPicturesAndTheSceneCatchesUpOnInput) {
-    player().RunInput([](Scene& scene) { scene.Key(SceneKey::Enter); }); // Play
-    const int ball = AnyBall();
-    ASSERT_GE(ball, 0);
-    const Point centre = BoardToStage(CellPosition(ball));
-    player().RunInput([&](Scene& scene) {
-        scene.MousePress(centre);
-        scene.MouseRelease(centre);
-    });
-    ASSERT_EQ(player().scene().LoneBounce(), ball);
-    // Two cells high and wide around the ball: the bounce stays within.
-    const QPointF mid =
-        StagePainter::StageToTarget(player().rect()).map(QPointF(centre.x, centre.y));
-    const QRect box = QRectF(mid - QPointF(70, 90), QSizeF(140, 150)).toRect() & player().rect();
-
-    // While the game draws the bounce itself, and then while the helper shows it.
-    std::vector<QImage> drawnByTheGame;
-    std::vector<QImage> shownByTheHelper;
-    QElapsedTimer clock;
-    clock.start();
-    // A loaded machine drops frames, and the helper waits for two clean cycles.
-    while (shownByTheHelper.size() < 20 && clock.elapsed() < 20000) {
-        QImage now = OnScreen(box);
-        (player().BounceShownByHelper() ? shownByTheHelper : drawnByTheGame)
-            .push_back(std::move(now));
-        QTest::qWait(15);
-    }
-    ASSERT_TRUE(player().BounceShownByHelper()) << "the helper never took over";
-    bool moved = false;
-    for (const QImage& shown : shownByTheHelper) {
-        moved = moved || shown != shownByTheHelper.front();
-        const bool known =
-            std::find(drawnByTheGame.begin(), drawnByTheGame.end(), shown) != drawnByTheGame.end();
-        ASSERT_TRUE(known) << "the helper showed a picture the game never drew";
-    }
-    EXPECT_TRUE(moved) << "the ball stood still under the helper";
-
-    // Any input wakes the game first: the helper stops and the window shows the
-    // scene as it now stands, the ball wherever its bounce has reached.
+TEST_F(BounceOnX, EveryFrameOfABounceShowsTheSceneAndInputCatchesUp) {
+    SelectABall();
+    // The first cycle is drawn; the later ones come from the kept pictures.
+    ExpectTheBounceShownFrameByFrame();
+    ExpectTheBounceShownFrameByFrame();
     player().RunInput([](Scene&) {});
-    EXPECT_FALSE(player().BounceShownByHelper());
-    EXPECT_EQ(OnScreen(box), Drawn(box));
+    EXPECT_EQ(OnScreen(AroundBall()), Drawn(AroundBall()));
+}
+
+TEST_F(BounceOnX, AnExposureDuringABounceIsDrawnAgainWhole) {
+    SelectABall();
+    ExpectTheBounceShownFrameByFrame();
+    CoverAndUncover();
+    ExpectTheBounceShownFrameByFrame();
+}
+
+TEST_F(BounceOnX, ANewSizeDuringABounceShowsTheBounceAtThatSize) {
+    SelectABall();
+    ExpectTheBounceShownFrameByFrame();
+    const QSize large = player().size();
+    form_->SWFFSCommand(nullptr, QStringLiteral("small"), QString());
+    ASSERT_TRUE(PollUntil([&] { return player().size() != large && ShowsTheScene(Inner()); }))
+        << "the window never showed the scene at its new size";
+    ExpectTheBounceShownFrameByFrame();
+    ExpectTheBounceShownFrameByFrame();
+}
+
+TEST_F(BounceOnX, AnExposureAtRestAfterTheBufferWentIsDrawnAgainWhole) {
+    player().RunInput([](Scene& scene) { scene.Key(SceneKey::Enter); }); // Play, then rest
+    ASSERT_TRUE(PollUntil([&] { return form_->backingStore()->size() == QSize(1, 1); }))
+        << "Qt's buffer was not given back at rest";
+    CoverAndUncover();
 }
 
 } // namespace

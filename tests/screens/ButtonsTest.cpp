@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace hexhive::test {
 namespace {
 
@@ -12,6 +15,19 @@ Point CentreOf(ButtonId id) {
         }
     }
     return {};
+}
+
+TEST(Buttons, EveryIdIsEitherOnTheTopBarOrInAWindow) {
+    std::vector<ButtonId> topBar;
+    for (const Button& button : TopBarButtons()) {
+        topBar.push_back(button.id);
+    }
+    ASSERT_EQ(topBar.size(), 7U);
+    for (int k = 0; k <= static_cast<int>(ButtonId::ScoreTablePublish); ++k) {
+        const auto id = static_cast<ButtonId>(k);
+        const bool onTopBar = std::find(topBar.begin(), topBar.end(), id) != topBar.end();
+        EXPECT_NE(IsWindowButton(id), onTopBar) << k;
+    }
 }
 
 TEST(ButtonTracker, ActsOnlyOnReleaseOverTheButtonThatTookThePress) {

@@ -1,0 +1,75 @@
+#pragma once
+// The scene and what keeps it going: its services (commands, time, chance, the
+// date, the clearing sound), the 25 frames-a-second clock and its timer. Every
+// input reaches the scene through Drive, which wakes a sleeping clock first, so
+// the scene sees input only between whole frames and never misses one.
+
+#include "screens/FrameScheduler.h"
+#include "screens/Scene.h"
+#include "screens/sound/SoundModule.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string_view>
+
+namespace hexhive {
+
+// What a step of the clock may have changed on the stage.
+struct StageChange {
+    enum class Kind {
+        Anything, // input, or frames that may have moved anything
+        LoneBall, // frames that changed only the look of one bouncing ball
+    };
+    Kind kind = Kind::Anything;
+    int ball = -1; // the bouncing ball's cell, for LoneBall
+};
+
+class SceneClock {
+  public:
+    using Command = std::function<void(std::string_view name, std::string_view argument)>;
+    using FramesRan = std::function<void(StageChange)>;
+
+    // `command` carries the scene's commands out; `framesRan` hears of each run of
+    // frames that the timer brings.
+    SceneClock(Command command, FramesRan framesRan);
+    ~SceneClock();
+    SceneClock(const SceneClock&) = delete;
+    SceneClock& operator=(const SceneClock&) = delete;
+
+    // Runs the root script and the board's start; the frames wait for Begin.
+    void Start() { scene_.Start(); }
+    // The first frame is on screen: the next one follows a frame's time later.
+    void Begin();
+    // Wakes the clock, runs the input on the scene, and says what may have changed.
+    [[nodiscard]] StageChange Drive(const std::function<void(Scene&)>& input);
+    // The sound may wait for its loader and handle events: let it go while the
+    // player still stands.
+    void LetSoundGo() { clearSound_.reset(); }
+
+    // Nothing moves until the player acts, and no timer runs.
+    [[nodiscard]] bool AtRest() const { return scheduler_.Asleep(); }
+    [[nodiscard]] const Scene& scene() const { return scene_; }
+    [[nodiscard]] Scene& scene() { return scene_; }
+
+  private:
+    SceneServices MakeServices(Command command);
+    void PlayClearSound();
+    void RunDueFrames();
+
+    QElapsedTimer elapsed_;
+    std::mt19937 random_;
+    // Loaded at the first clearing: the audio stack costs memory and start-up time.
+    std::unique_ptr<ModuleClearSound> clearSound_;
+    bool clearSoundTried_ = false;
+    Scene scene_;
+    FrameScheduler scheduler_;
+    QTimer timer_;
+    FramesRan framesRan_;
+};
+
+} // namespace hexhive

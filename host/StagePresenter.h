@@ -1,0 +1,76 @@
+#pragma once
+// How the stage reaches the screen. Small changes go straight onto the X window
+// (X11Presenter), the rest through Qt's paint; at rest, Qt's window-sized buffer
+// is given back. Qt's copy of the window is kept good enough for the moments Qt
+// shows it on its own: a paint, and an exposure of the window.
+
+#include "host/SceneClock.h"
+#include "host/X11Presenter.h"
+#include "screens/art/StagePainter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QPolygon>
+#include <QRegion>
+#include <QTimer>
+
+#include <memory>
+
+class QPaintEvent;
+class QWidget;
+class QWindow;
+
+namespace hexhive {
+
+class StagePresenter final : public QObject {
+  public:
+    explicit StagePresenter(QWidget& widget);
+    ~StagePresenter() override;
+
+    // Draws the largest pictures of the first frame ahead, on helper threads.
+    void PrefetchFirstFrame(const QRect& target);
+    // Shows what `change` may have changed in the scene; `atRest` when the clock
+    // sleeps until the player acts.
+    void Present(const Scene& scene, StageChange change, bool atRest);
+    // Qt paints the widget: the scene as it stands.
+    void Paint(const QPaintEvent& event, const Scene& scene);
+    // The widget took a new size: the next paint draws it whole.
+    void Resized();
+    // Which line edits lie over the stage: they paint through Qt, so Qt's buffer
+    // must hold the whole window, and the name field's caret must not be drawn over.
+    void LineEditsShown(bool nameField, bool any);
+    // Where the window system cannot shape windows, the corners outside this
+    // polygon (widget coordinates) are painted transparent instead.
+    void SetTransparentOutside(const QPolygon& outline);
+
+  private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Puts the changed part straight onto the window; false where that cannot be
+    // done, and Qt repaints it instead.
+    bool PresentDirectly(const QRegion& changed);
+    // The presenter for the widget's native window as it is now, which is watched
+    // for exposures; null where frames cannot go past Qt.
+    X11Presenter* PresenterForWindow(QWindow& window);
+    void ArmBufferRelease();
+    void ReleaseWindowBuffer();
+    void RefillWindowBuffer();
+
+    QWidget& widget_;
+    StagePainter painter_;
+    QPolygon transparentOutside_;
+    std::unique_ptr<X11Presenter> direct_;
+    QPointer<QWindow> watched_;
+    // Put on the window past Qt: Qt's copy of these pixels is old until repainted.
+    QRegion behindQt_;
+    QTimer bufferRelease_;
+    // Qt's buffer holds no picture: whatever Qt paints next must be the whole window.
+    bool bufferReleased_ = false;
+    // Whether the window shows the scene as the painter last looked at it, so
+    // that the next frame need only be compared with that.
+    bool shownAsSeen_ = false;
+    bool atRest_ = false;
+    bool nameFieldShown_ = false;
+    bool anyLineEditShown_ = false;
+};
+
+} // namespace hexhive
