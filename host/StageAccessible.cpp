@@ -8,10 +8,17 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 
 namespace hexhive {
 
 namespace {
+
+// The latest announcement of each stage.
+std::map<const StagePort*, QString>& NewsOfStages() {
+    static std::map<const StagePort*, QString> news;
+    return news;
+}
 
 // The player widget: the top bar, the two displays, the board and the open window.
 class PlayerAccessible final : public QAccessibleWidget {
@@ -19,9 +26,13 @@ class PlayerAccessible final : public QAccessibleWidget {
     explicit PlayerAccessible(StagePort* port)
         : QAccessibleWidget(&port->widget(), QAccessible::Client, QStringLiteral("Game")),
           port_(port) {}
-    ~PlayerAccessible() override { ForgetNodes(port_); }
+    ~PlayerAccessible() override {
+        ForgetNodes(port_);
+        NewsOfStages().erase(port_);
+    }
     int childCount() const override {
-        return kFixedChildren + (port_->scene().Windows().AnyOpen() ? 1 : 0);
+        return kFixedChildren + (port_->scene().Windows().AnyOpen() ? 1 : 0) +
+               (News(port_).isEmpty() ? 0 : 1);
     }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) {
@@ -37,8 +48,13 @@ class PlayerAccessible final : public QAccessibleWidget {
             return NodeFor(port_, NodeKind::Level, 0);
         case 2:
             return NodeFor(port_, NodeKind::Board, 0);
+        case 3:
+            if (port_->scene().Windows().AnyOpen()) {
+                return NodeFor(port_, NodeKind::Dialog, 0);
+            }
+            [[fallthrough]];
         default:
-            return NodeFor(port_, NodeKind::Dialog, 0);
+            return NodeFor(port_, NodeKind::News, 0);
         }
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
@@ -126,7 +142,30 @@ void InstallStageAccessibility() {
     (void)installed;
 }
 
-void StageAnnouncer::Update() {
+QString News(const StagePort* port) {
+    const auto found = NewsOfStages().find(port);
+    return found == NewsOfStages().end() ? QString() : found->second;
+}
+
+void StageAnnouncer::Say(const QString& text) {
+    const bool first = News(&port_).isEmpty();
+    NewsOfStages()[&port_] = text;
+    QAccessibleInterface* news = NodeFor(&port_, NodeKind::News, 0);
+    if (first) {
+        QAccessibleEvent created(news, QAccessible::ObjectCreated);
+        Send(&created);
+    }
+    Announce(news, QAccessible::ObjectShow);
+}
+
+void StageAnnouncer::Update(const std::vector<std::string>& said) {
+    if (!said.empty()) {
+        QStringList sentences;
+        for (const std::string& sentence : said) {
+            sentences << FromScene(sentence);
+        }
+        Say(sentences.join(QStringLiteral(". ")));
+    }
     const Scene& scene = port_.scene();
     const bool first = !known_;
     known_ = true;
@@ -135,6 +174,7 @@ void StageAnnouncer::Update() {
     const bool cursorChanged =
         scene.CursorCell() != cursor_ || scene.KeyboardInUse() != cursorShown_;
     const bool windowChanged = scene.Windows().Generation() != window_;
+    const unsigned lastOpening = window_;
     const bool focusChanged = scene.Focus() != focus_;
     focus_ = scene.Focus();
     score_ = scene.Root().stScore;
@@ -159,10 +199,13 @@ void StageAnnouncer::Update() {
         Send(&value);
     }
     if (windowChanged) {
-        Announce(QAccessible::queryAccessibleInterface(&port_.widget()),
-                 QAccessible::ObjectReorder);
+        // The last window's objects go, and the new window's come, each told on its
+        // own: a reorder of the whole stage reaches screen readers in a form they drop.
+        ForgetOlderWindowNodes(port, lastOpening, window_);
         if (scene.Windows().AnyOpen()) {
-            Announce(NodeFor(port, NodeKind::Dialog, 0), QAccessible::DialogStart);
+            QAccessibleInterface* dialog = NodeFor(port, NodeKind::Dialog, 0);
+            Announce(dialog, QAccessible::ObjectCreated);
+            Announce(dialog, QAccessible::DialogStart);
         }
     }
     if ((cursorChanged || windowChanged || focusChanged) && scene.KeyboardInUse()) {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hexhive {
 
@@ -24,13 +25,20 @@ using AnnouncementSink = void (*)(QAccessibleEvent* event);
 void SetAnnouncementSink(AnnouncementSink sink);
 
 // Tells assistive technology what changed since the last look: the score, the level,
-// the cursor's cell and the open window.
+// the cursor's cell and the open window, after saying what the scene announced.
+//
+// An announcement is a notification object of the stage that shows with the new
+// words: screen readers on this desktop speak a notification as it appears. (A
+// change of name or description would do for the focused object, but this Qt
+// sends such changes without the new text.)
 class StageAnnouncer {
   public:
     explicit StageAnnouncer(StagePort& port) : port_(port) {}
-    void Update();
+    void Update(const std::vector<std::string>& said);
 
   private:
+    void Say(const QString& text);
+
     StagePort& port_;
     std::string score_;
     std::string level_;
@@ -40,5 +48,8 @@ class StageAnnouncer {
     FocusStop focus_;
     bool known_ = false;
 };
+
+// The latest announcement of the stage, empty before the first.
+[[nodiscard]] QString News(const StagePort* port);
 
 } // namespace hexhive

@@ -1,40 +1,13 @@
 #include "host/StageContent.h"
 
+#include "game/CellNames.h"
+#include "screens/Narration.h"
 #include "screens/text/EightBitText.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace hexhive {
-
-namespace {
-
-const char* const kColourNames[] = {"Blue",   "Red",        "Green",  "Maroon", "Violet",
-                                    "Orange", "Light blue", "Yellow", "Black"};
-
-} // namespace
-
-const BoardLayout& Layout() {
-    static const BoardLayout layout = [] {
-        BoardLayout built;
-        for (int k = 0; k < NumCells; ++k) {
-            const double offset = (CellPosition(k).y - CellPosition(0).y) / kRowStepY;
-            const int row = static_cast<int>(std::lround(offset)) + kBoardRows / 2;
-            built.rows[static_cast<std::size_t>(row)].push_back(k);
-        }
-        for (int row = 0; row < kBoardRows; ++row) {
-            auto& cells = built.rows[static_cast<std::size_t>(row)];
-            std::sort(cells.begin(), cells.end(),
-                      [](int a, int b) { return CellPosition(a).x < CellPosition(b).x; });
-            for (std::size_t column = 0; column < cells.size(); ++column) {
-                built.row[static_cast<std::size_t>(cells[column])] = row;
-                built.column[static_cast<std::size_t>(cells[column])] = static_cast<int>(column);
-            }
-        }
-        return built;
-    }();
-    return layout;
-}
 
 QString FromScene(const std::string& text) {
     return FromEightBit(text);
@@ -137,7 +110,7 @@ std::optional<Rect> ButtonRect(const Scene& scene, ButtonId id) {
 const std::vector<int>& ReadingOrder() {
     static const std::vector<int> order = [] {
         std::vector<int> cells;
-        for (const auto& row : Layout().rows) {
+        for (const auto& row : Rows().cells) {
             cells.insert(cells.end(), row.begin(), row.end());
         }
         return cells;
@@ -145,11 +118,11 @@ const std::vector<int>& ReadingOrder() {
     return order;
 }
 
-QString CellAccessibleName(int kind, int row, int column) {
+QString CellAccessibleName(int kind, int cell) {
     const QString what = kind >= 1 && kind <= 9
-                             ? QString::fromLatin1(kColourNames[kind - 1]) + QStringLiteral(" ball")
+                             ? FromScene(std::string(ColourName(kind))) + QStringLiteral(" ball")
                              : QStringLiteral("Empty");
-    return QStringLiteral("%1, row %2, column %3").arg(what).arg(row).arg(column);
+    return what + QStringLiteral(", ") + QString::fromStdString(CellName(cell));
 }
 
 } // namespace hexhive

@@ -15,15 +15,6 @@
 
 namespace hexhive {
 
-inline constexpr int kBoardRows = 9;
-
-// The board read as rows from the top, each from the west.
-struct BoardLayout {
-    std::array<std::vector<int>, kBoardRows> rows;
-    std::array<int, NumCells> row{};
-    std::array<int, NumCells> column{};
-};
-[[nodiscard]] const BoardLayout& Layout();
 // The 61 cells in reading order.
 [[nodiscard]] const std::vector<int>& ReadingOrder();
 
@@ -44,8 +35,8 @@ inline constexpr std::array<TopBarText, 7> kTopBar{{
 }};
 
 // The spoken name of a board cell: its ball's colour (or "Empty") and its place as
-// row and column, counted from the top and from the west.
-[[nodiscard]] QString CellAccessibleName(int kind, int row, int column);
+// the key table names it ("Red ball, E5").
+[[nodiscard]] QString CellAccessibleName(int kind, int cell);
 
 // One thing the open window says or offers, in reading order.
 struct DialogEntry {

@@ -1,5 +1,7 @@
 #include "host/StageNode.h"
 
+#include "host/StageAccessible.h"
+
 #include "host/StagePort.h"
 #include "screens/art/StagePainter.h"
 
@@ -9,8 +11,8 @@
 
 namespace hexhive {
 
-StageNode::StageNode(StagePort* port, NodeKind kind, int index)
-    : port_(port), widget_(&port->widget()), kind_(kind), index_(index) {}
+StageNode::StageNode(StagePort* port, NodeKind kind, int index, unsigned opening)
+    : port_(port), widget_(&port->widget()), kind_(kind), index_(index), opening_(opening) {}
 
 bool StageNode::isValid() const {
     if (widget_.isNull()) {
@@ -19,9 +21,10 @@ bool StageNode::isValid() const {
     const Scene& scene = port_->scene();
     switch (kind_) {
     case NodeKind::Dialog:
-        return scene.Windows().AnyOpen();
+        return scene.Windows().AnyOpen() && scene.Windows().Generation() == opening_;
     case NodeKind::DialogItem:
-        return index_ < static_cast<int>(DialogEntries(scene).size());
+        return scene.Windows().Generation() == opening_ &&
+               index_ < static_cast<int>(DialogEntries(scene).size());
     default:
         return true;
     }
@@ -103,18 +106,20 @@ QString StageNode::text(QAccessible::Text t) const {
         return t == QAccessible::Name || t == QAccessible::Value ? FromScene(scene.stLevel())
                                                                  : QString();
     case NodeKind::Board:
-        return t == QAccessible::Name ? QStringLiteral("Board") : QString();
+        // Nine rows of five to nine cells: no table of rows and columns.
+        return t == QAccessible::Name ? QStringLiteral("Board, rows A to I") : QString();
     case NodeKind::Cell: {
         if (t != QAccessible::Name) {
             return {};
         }
         const Cell& cell = scene.Board().cell(index_);
         const int kind = cell.isBall && cell.Ball ? cell.Ball->kind : 0;
-        return CellAccessibleName(kind, Layout().row[static_cast<std::size_t>(index_)] + 1,
-                                  Layout().column[static_cast<std::size_t>(index_)] + 1);
+        return CellAccessibleName(kind, index_);
     }
     case NodeKind::Dialog:
         return t == QAccessible::Name ? DialogName(scene) : QString();
+    case NodeKind::News:
+        return t == QAccessible::Name ? News(port_) : QString();
     case NodeKind::DialogItem: {
         const DialogEntry entry = DialogEntries(scene)[static_cast<std::size_t>(index_)];
         if (t == QAccessible::Name) {
@@ -155,6 +160,9 @@ QRect StageNode::rect() const {
     case NodeKind::Dialog:
         stage = DialogRect(scene);
         break;
+    case NodeKind::News: // beside the score, which it often tells
+        stage = Rect{179, 564, 326, 38};
+        break;
     case NodeKind::DialogItem: {
         const DialogEntry entry = DialogEntries(scene)[static_cast<std::size_t>(index_)];
         if (entry.role == QAccessible::EditableText) {
@@ -179,11 +187,13 @@ QAccessible::Role StageNode::role() const {
     case NodeKind::Level:
         return QAccessible::StaticText;
     case NodeKind::Board:
-        return QAccessible::Table;
+        return QAccessible::List;
     case NodeKind::Cell:
-        return QAccessible::Cell;
+        return QAccessible::ListItem;
     case NodeKind::Dialog:
         return QAccessible::Dialog;
+    case NodeKind::News:
+        return QAccessible::Notification;
     case NodeKind::DialogItem:
         return isValid() ? DialogEntries(port_->scene())[static_cast<std::size_t>(index_)].role
                          : QAccessible::NoRole;
@@ -215,6 +225,9 @@ QAccessible::State StageNode::state() const {
         break;
     case NodeKind::Dialog:
         state.modal = true;
+        break;
+    case NodeKind::News:
+        state.readOnly = true;
         break;
     case NodeKind::DialogItem: {
         const DialogEntry entry = DialogEntries(scene)[static_cast<std::size_t>(index_)];

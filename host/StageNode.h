@@ -17,7 +17,8 @@ class StagePort;
 // about, so it always answers from the scene as it is now.
 class StageNode : public QAccessibleInterface, public QAccessibleActionInterface {
   public:
-    StageNode(StagePort* port, NodeKind kind, int index);
+    // `opening`: the opening of the window a window or item node belongs to.
+    StageNode(StagePort* port, NodeKind kind, int index, unsigned opening = 0);
 
     bool isValid() const override;
     QObject* object() const override { return nullptr; }
@@ -46,6 +47,7 @@ class StageNode : public QAccessibleInterface, public QAccessibleActionInterface
     QPointer<QWidget> widget_;
     NodeKind kind_;
     int index_;
+    unsigned opening_;
 };
 
 } // namespace hexhive

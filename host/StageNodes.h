@@ -10,11 +10,17 @@ namespace hexhive {
 
 class StagePort;
 
-enum class NodeKind { TopBar, Score, Level, Board, Cell, Dialog, DialogItem };
+// News: the latest thing the game announced (a move, a clearing, new balls, the
+// end of the game), which a screen reader speaks as it appears.
+enum class NodeKind { TopBar, Score, Level, Board, Cell, Dialog, DialogItem, News };
 
 // The node of the given kind and number (top-bar button 0 to 6, cell 0 to 60, item
 // of the open window; 0 otherwise), made and registered on first use.
 [[nodiscard]] QAccessibleInterface* NodeFor(StagePort* port, NodeKind kind, int index);
+// Lets go of the nodes of the openings of windows (see Windows().Generation())
+// before the last one: those of the last may still be running the press that
+// closed their window.
+void ForgetOlderWindowNodes(const StagePort* port, unsigned last, unsigned now);
 // Lets go of the nodes of a stage that is going away.
 void ForgetNodes(const StagePort* port);
 

@@ -488,33 +488,28 @@ TEST_F(AccessibleStage, TheOpenWindowIsADialogWithItsTextsAndButtons) {
     EXPECT_NE(ChildNamed(dialog, "Level Expert"), nullptr);
 }
 
-TEST_F(AccessibleStage, TheBoardIsATableOf61NamedCells) {
+TEST_F(AccessibleStage, TheBoardIsAListOf61CellsNamedByRowAndPlace) {
     Key(Qt::Key_Return); // Play
-    QAccessibleInterface* board = ChildWithRole(Stage(), QAccessible::Table);
+    QAccessibleInterface* board = ChildWithRole(Stage(), QAccessible::List);
     ASSERT_NE(board, nullptr);
     ASSERT_EQ(board->childCount(), 61);
-    QAccessibleTableInterface* table = board->tableInterface();
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->rowCount(), 9);
-    // The top row holds five cells, the middle row nine.
-    EXPECT_NE(table->cellAt(0, 4), nullptr);
-    EXPECT_EQ(table->cellAt(0, 5), nullptr);
-    EXPECT_NE(table->cellAt(4, 8), nullptr);
-    // c0, the centre, is the middle row's fifth cell.
-    QAccessibleInterface* centre = table->cellAt(4, 4);
-    ASSERT_NE(centre, nullptr);
+    // No table: rows of five to nine cells have no columns a player could follow.
+    EXPECT_EQ(board->tableInterface(), nullptr);
+    // Read in rows from the top, each from the west: A1 first, the centre E5, I5 last.
+    EXPECT_TRUE(board->child(0)->text(QAccessible::Name).endsWith(", A1"));
+    EXPECT_TRUE(board->child(60)->text(QAccessible::Name).endsWith(", I5"));
+    QAccessibleInterface* centre = board->child(30);
     const Cell& c0 = scene().Board().cell(0);
     EXPECT_EQ(centre->text(QAccessible::Name),
-              CellAccessibleName(c0.isBall ? c0.Ball->kind : 0, 5, 5));
-    EXPECT_EQ(centre->tableCellInterface()->rowIndex(), 4);
-    EXPECT_EQ(centre->tableCellInterface()->table(), board);
+              CellAccessibleName(c0.isBall ? c0.Ball->kind : 0, 0));
+    EXPECT_TRUE(centre->text(QAccessible::Name).endsWith(", E5"));
 
     int balls = 0;
     for (int i = 0; i < board->childCount(); ++i) {
         const QString name = board->child(i)->text(QAccessible::Name);
-        balls += name.contains(" ball, row ");
-        EXPECT_TRUE(name.contains(" ball, row ") || name.startsWith("Empty, row "))
-            << name.toStdString();
+        balls += name.contains(" ball, ");
+        EXPECT_TRUE(name.contains(" ball, ") || name.startsWith("Empty, ")) << name.toStdString();
+        EXPECT_EQ(board->child(i)->role(), QAccessible::ListItem);
     }
     EXPECT_EQ(balls, 10);
 
@@ -522,8 +517,44 @@ TEST_F(AccessibleStage, TheBoardIsATableOf61NamedCells) {
     EXPECT_TRUE(centre->state().focused);
     Key(Qt::Key_Right);
     EXPECT_FALSE(centre->state().focused);
-    EXPECT_TRUE(table->cellAt(4, 5)->state().focused);
-    EXPECT_EQ(Stage()->focusChild(), table->cellAt(4, 5));
+    EXPECT_TRUE(board->child(31)->state().focused);
+    EXPECT_EQ(Stage()->focusChild(), board->child(31));
+}
+
+TEST_F(AccessibleStage, EachOpeningOfAWindowHasObjectsOfItsOwn) {
+    // Close of the score table and Publish of the next window share a number; a
+    // screen reader that kept the first must not name the second by it.
+    player().RunInput([](Scene& scene) { scene.ShowScoreTableWnd(); });
+    QAccessibleInterface* first = ChildWithRole(Stage(), QAccessible::Dialog);
+    ASSERT_NE(first, nullptr);
+    const QAccessible::Id firstId = QAccessible::uniqueId(first);
+    player().RunInput([](Scene& scene) { scene.HideScoreTableWnd(); });
+    player().RunInput([](Scene& scene) { scene.ShowOptionsWnd(); });
+    QAccessibleInterface* second = ChildWithRole(Stage(), QAccessible::Dialog);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(QAccessible::uniqueId(second), firstId);
+    EXPECT_EQ(QAccessible::accessibleInterface(firstId), nullptr);
+    EXPECT_EQ(second->text(QAccessible::Name), "Options");
+}
+
+TEST_F(AccessibleStage, WhatTheGameAnnouncesAppearsAsANotification) {
+    static std::vector<std::pair<QAccessible::Event, QString>> events;
+    events.clear();
+    SetAnnouncementSink([](QAccessibleEvent* event) {
+        QAccessibleInterface* iface = event->accessibleInterface();
+        events.emplace_back(event->type(), iface ? iface->text(QAccessible::Name) : QString());
+    });
+    Key(Qt::Key_Return); // Play
+    player().RunInput([](Scene& scene) { scene.ShowOptionsWnd(); });
+    Key(Qt::Key_Tab);   // from Ok round to the first line, the sound
+    Key(Qt::Key_Space); // Sound Off
+    SetAnnouncementSink(nullptr);
+    EXPECT_NE(std::find(events.begin(), events.end(),
+                        std::make_pair(QAccessible::ObjectShow, QStringLiteral("Sound Off"))),
+              events.end());
+    QAccessibleInterface* news = ChildWithRole(Stage(), QAccessible::Notification);
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news->text(QAccessible::Name), "Sound Off");
 }
 
 TEST_F(AccessibleStage, ChangesOfScoreLevelAndFocusAreAnnounced) {
@@ -551,7 +582,7 @@ TEST_F(AccessibleStage, ChangesOfScoreLevelAndFocusAreAnnounced) {
         return std::find(events.begin(), events.end(), std::make_pair(type, name)) != events.end();
     };
     const Cell& c4 = scene().Board().cell(4);
-    EXPECT_TRUE(seen(QAccessible::Focus, CellAccessibleName(c4.isBall ? c4.Ball->kind : 0, 5, 4)));
+    EXPECT_TRUE(seen(QAccessible::Focus, CellAccessibleName(c4.isBall ? c4.Ball->kind : 0, 4)));
     EXPECT_TRUE(seen(QAccessible::NameChanged, "Level Expert"));
     EXPECT_TRUE(seen(QAccessible::ValueChanged, "Level Expert"));
     EXPECT_TRUE(seen(QAccessible::DialogStart, "Options"));
