@@ -23,9 +23,11 @@ test_packages="
   clang clang-format libclang-rt-14-dev
 "
 # The accessibility bus and its Python client, to read the game back as a
-# screen reader does while it is played by keyboard under Xvfb.
+# screen reader does while it is played by keyboard under Xvfb; the Orca screen
+# reader with its speech server and voice, to hear a whole game played by ear.
 test_packages="$test_packages
   at-spi2-core python3-pyatspi dbus-daemon
+  orca speech-dispatcher speech-dispatcher-espeak-ng
 "
 
 # The results server that Publish talks to (results/): its HTTP library and the

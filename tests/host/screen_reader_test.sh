@@ -1,0 +1,60 @@
+#!/bin/sh
+# A whole game by ear: the real game under Xvfb with the Orca screen reader on
+# an accessibility bus of its own, its speech synthesised into a silent PulseAudio
+# sink and written to Orca's debug log, which screen_reader_session.py reads back
+# after each thing it does by the keys.
+# Skips, saying so, where the accessibility bus or the screen reader is missing.
+set -u
+game=$(readlink -f "$1")
+rules=$(readlink -f "$2")
+here=$(dirname "$(readlink -f "$0")")
+python=/usr/bin/python3
+skip() { echo "SKIP: $*"; exit 77; }
+[ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
+command -v dbus-run-session >/dev/null || skip "dbus-run-session is missing"
+"$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
+[ -x /usr/bin/orca ] || skip "orca is not installed"
+command -v speech-dispatcher >/dev/null || skip "speech-dispatcher is not installed"
+command -v pulseaudio >/dev/null || skip "pulseaudio is not installed"
+
+work=$(mktemp -d)
+# A home of the session's own: Orca's settings, the sound server's and the
+# game's (keys, colour marks) are made fresh there and never touch the user's.
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$work/game"
+chmod 700 "$XDG_RUNTIME_DIR"
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  [ -n "${HEXHIVE_KEEP:-}" ] && cp "$work/orca.log" "$HEXHIVE_KEEP" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# The session bus with the accessibility bus, a sound server with no device
+# (speech needs one to play into) and the speech server; the session script
+# starts Orca and the game.
+dbus-run-session -- sh -c '
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
+    --load=module-null-sink --load=module-native-protocol-unix >/dev/null 2>&1 &
+  for _ in $(seq 50); do
+    [ -S "$XDG_RUNTIME_DIR/pulse/native" ] && break
+    sleep 0.1
+  done
+  speech-dispatcher -s -t 0 >/dev/null 2>&1 &
+  status=0
+  "$0" "$1" "$2" "$3" "$4" || status=$?
+  kill $(jobs -p) 2>/dev/null
+  exit $status
+' "$python" "$here/screen_reader_session.py" "$game" "$rules" "$work"
