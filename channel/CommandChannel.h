@@ -21,6 +21,10 @@ inline constexpr std::string_view kSmall = "small";
 inline constexpr std::string_view kDown = "down";
 inline constexpr std::string_view kStartDrag = "1";
 inline constexpr std::string_view kEndDrag = "2";
+// The player's own settings, which the host keeps between runs: the colour marks
+// were switched ("on" or "off"), and the key table was asked for.
+inline constexpr std::string_view kColourMarks = "marks";
+inline constexpr std::string_view kKeys = "keys";
 
 // Display paths: the board's instance name, a window's instance name and a field's
 // variable name, joined by dots.

@@ -78,12 +78,17 @@ void PlayerMenu::RestoreColourMarks() {
 }
 
 void PlayerMenu::SetColourMarks(bool on) {
+    // The scene tells the host of the change, which keeps it (KeepColourMarks).
     port_.RunInput([on](Scene& scene) {
         if (scene.ColourMarks() != on) {
             scene.ToggleColourMarks();
         }
     });
+}
+
+void PlayerMenu::KeepColourMarks(bool on) {
     QSettings().setValue(kColourMarksSetting, on);
+    marks_->setChecked(on);
 }
 
 void PlayerMenu::Popup(const QPoint& globalPosition) {

@@ -32,6 +32,8 @@ class PlayerMenu final : public QObject {
     void ShowKeys();
     // The colour marks as the player left them at the last run.
     void RestoreColourMarks();
+    // The colour marks were switched: kept for the next run, and ticked here.
+    void KeepColourMarks(bool on);
     // The keys in force, the player's own where they chose some.
     [[nodiscard]] const KeyBindings& Bindings() const { return bindings_; }
 

@@ -36,6 +36,8 @@ std::vector<DialogEntry> DialogEntries(const Scene& scene) {
             "click on it and then on the destination cell; balls can only go through free "
             "cells. Try to score as many points as possible, the simple three and four-balls "
             "patterns will ease your task in dire situations."));
+        button(ButtonId::HelpMarks, FromScene(std::string(ColourMarksText(scene.ColourMarks()))));
+        button(ButtonId::HelpKeys, FromScene(std::string(kKeysLineText)));
     } else if (const auto* save = layer.Get<ScoreSaveWindow>()) {
         text(QStringLiteral("Congratulations!"));
         text(FromScene(save->stYourScore));

@@ -1,5 +1,7 @@
 #include "host/TForm1.h"
 
+#include "host/PlayerMenu.h"
+
 #include "channel/CommandChannel.h"
 #include "host/HexagonShape.h"
 #include "host/MoviePlayer.h"
@@ -108,13 +110,15 @@ void TForm1::SWFFSCommand(QObject*, const QString& command, const QString& args)
         void (TForm1::*action)(const std::string&);
     };
     // Names compare byte for byte, case and blanks included.
-    static constexpr std::array<Row, 6> table = {{
+    static constexpr std::array<Row, 8> table = {{
         {channel::kExit, &TForm1::CommandExit},
         {channel::kPaint, &TForm1::CommandPaint},
         {channel::kSmall, &TForm1::CommandSmall},
         {channel::kDown, &TForm1::CommandDown},
         {channel::kStartDrag, &TForm1::CommandStartDrag},
         {channel::kEndDrag, &TForm1::CommandEndDrag},
+        {channel::kColourMarks, &TForm1::CommandColourMarks},
+        {channel::kKeys, &TForm1::CommandKeys},
     }};
     const std::string name = ToEightBit(command);
     const std::string argument = ToEightBit(args);
@@ -163,6 +167,14 @@ void TForm1::CommandStartDrag(const std::string&) {
     dragOffset_.setY(QCursor::pos().y() - y());
     dragging_ = true;
     TimerDrag->start();
+}
+
+void TForm1::CommandColourMarks(const std::string& onOrOff) {
+    SWF->Menu()->KeepColourMarks(onOrOff == "on");
+}
+
+void TForm1::CommandKeys(const std::string&) {
+    SWF->Menu()->ShowKeys();
 }
 
 void TForm1::CommandEndDrag(const std::string&) {

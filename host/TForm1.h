@@ -50,6 +50,9 @@ class TForm1 final : public QWidget {
     void CommandDown(const std::string& args);
     void CommandStartDrag(const std::string& args);
     void CommandEndDrag(const std::string& args);
+    // The player's own settings: colour marks switched, the key table asked for.
+    void CommandColourMarks(const std::string& onOrOff);
+    void CommandKeys(const std::string& args);
     void EndDrag();
 
     MoviePlayer* SWF = nullptr;

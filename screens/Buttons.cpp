@@ -42,6 +42,8 @@ bool IsWindowButton(ButtonId id) {
     case ButtonId::ExitOk:
     case ButtonId::ExitCancel:
     case ButtonId::HelpPlay:
+    case ButtonId::HelpMarks:
+    case ButtonId::HelpKeys:
     case ButtonId::ScoreSaveOk:
     case ButtonId::ScoreSaveCancel:
     case ButtonId::ScoreTableClose:

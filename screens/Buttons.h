@@ -31,6 +31,8 @@ enum class ButtonId {
     ExitCancel,
     // Help window.
     HelpPlay,
+    HelpMarks,
+    HelpKeys,
     // Score save window.
     ScoreSaveOk,
     ScoreSaveCancel,

@@ -123,6 +123,12 @@ void Scene::OpenAddress(std::string_view address) {
     }
 }
 
+void Scene::ToggleColourMarks() {
+    colourMarks_ = !colourMarks_;
+    Send(channel::kColourMarks, colourMarks_ ? "on" : "off");
+    Announce(colourMarks_ ? "Colour marks on" : "Colour marks off");
+}
+
 void Scene::HearBoard() {
     for (const BoardEvent& event : board_.TakeEvents()) {
         announcements_.push_back(Narrate(event));

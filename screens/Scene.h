@@ -70,7 +70,8 @@ class Scene final : private BoardServices, private WindowServices {
     // The cursor put on cell k (0 to 60), as assistive technology moves it.
     void PlaceCursor(int k) { cursor_.Place(k); }
     // A symbol on every ball, one shape a kind, for players who cannot tell the colours apart.
-    void ToggleColourMarks() { colourMarks_ = !colourMarks_; }
+    // The host is told, to keep the setting for the next run.
+    void ToggleColourMarks() override;
     [[nodiscard]] bool ColourMarks() const { return colourMarks_; }
     [[nodiscard]] bool KeyboardInUse() const { return keyboardInUse_; }
     [[nodiscard]] int CursorCell() const { return cursor_.Cell(); }

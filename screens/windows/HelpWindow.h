@@ -1,8 +1,11 @@
 #pragma once
 // The help window: the goal of the game, the chart of scoring patterns and an
-// animated face; Play closes it.
+// animated face; Play closes it. Two lines beside Play switch the colour marks
+// and open the key table, so that a player finds both where help is looked for.
 
+#include "channel/CommandChannel.h"
 #include "screens/Buttons.h"
+#include "screens/Geometry.h"
 #include "screens/windows/WindowKeys.h"
 #include "screens/windows/WindowServices.h"
 
@@ -20,15 +23,39 @@ struct HelpWindow {
     // The help window leaves the selected ball bouncing: no steps of its own.
     void Open(WindowServices&) {}
     [[nodiscard]] std::vector<Button> Buttons() const {
-        return {WindowButton(ButtonId::HelpPlay, "Play", {-92.1, 217.9}, 0.4701)};
+        return {WindowButton(ButtonId::HelpPlay, "Play", {-92.1, 217.9}, 0.4701),
+                {ButtonId::HelpMarks, BoardRectToStage(kMarksLine.topLeft, kMarksLine.bottomRight)},
+                {ButtonId::HelpKeys, BoardRectToStage(kKeysLine.topLeft, kKeysLine.bottomRight)}};
     }
-    AfterRelease Release(ButtonId id, WindowServices&) {
+    AfterRelease Release(ButtonId id, WindowServices& scene) {
+        if (id == ButtonId::HelpMarks) {
+            scene.ToggleColourMarks();
+        } else if (id == ButtonId::HelpKeys) {
+            scene.Send(channel::kKeys);
+        }
         return id == ButtonId::HelpPlay ? AfterRelease::Removed : AfterRelease::StaysOpen;
     }
     // Play is both the way into the game and the way out of the window.
     [[nodiscard]] static WindowKeys Keys() {
-        return {{ButtonId::HelpPlay}, ButtonId::HelpPlay, ButtonId::HelpPlay, ButtonId::HelpPlay};
+        return {{ButtonId::HelpPlay, ButtonId::HelpMarks, ButtonId::HelpKeys},
+                ButtonId::HelpPlay,
+                ButtonId::HelpPlay,
+                ButtonId::HelpPlay};
     }
+
+    // The two lines' boxes, in board units: left of Play, under the text.
+    struct LineBox {
+        Point topLeft;
+        Point bottomRight;
+    };
+    static constexpr LineBox kMarksLine{{-250, 95}, {-40, 127}};
+    static constexpr LineBox kKeysLine{{-250, 137}, {-40, 169}};
 };
+
+// What the help window's marks line says.
+[[nodiscard]] inline std::string_view ColourMarksText(bool on) {
+    return on ? "Colour marks: On" : "Colour marks: Off";
+}
+inline constexpr std::string_view kKeysLineText = "Keys: see and change them";
 
 } // namespace hexhive

@@ -37,6 +37,8 @@ class WindowServices {
     virtual void OpenAddress(std::string_view address) = 0;
     // Something the player should hear said, such as an option's new setting.
     virtual void Announce(std::string_view text) = 0;
+    // The colour marks on or off; the host keeps the setting.
+    virtual void ToggleColourMarks() = 0;
 };
 
 } // namespace hexhive

@@ -70,7 +70,8 @@ def find_app():
 
 
 def children(node):
-    return [c for c in node if c is not None]
+    # The bus may answer for a moment without the node while the game changes it.
+    return [c for c in node if c is not None] if node is not None else []
 
 
 def stage():

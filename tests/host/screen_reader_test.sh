@@ -27,6 +27,7 @@ xvfb_pid=""
 cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
+  # HEXHIVE_KEEP=FILE keeps what Orca said, to read after the run.
   [ -n "${HEXHIVE_KEEP:-}" ] && cp "$work/orca.log" "$HEXHIVE_KEEP" 2>/dev/null
   rm -rf "$work"
 }

@@ -4,9 +4,11 @@
 #include "screens/art/ArtStyle.h"
 #include "screens/art/BallArt.h"
 #include "screens/art/BoardArt.h"
+#include "screens/art/KeyboardArt.h"
 #include "screens/art/Stamp.h"
 #include "screens/art/SvgArt.h"
 #include "screens/art/WindowArt.h"
+#include "screens/Scene.h"
 #include "screens/windows/HelpWindow.h"
 
 #include <QLinearGradient>
@@ -256,9 +258,65 @@ DrawItem HelpPanel() {
     return WindowItem("help", 1, PaintHelp);
 }
 
-void AddWindowItems(const HelpWindow& window, const Scene&, DrawList& items) {
+namespace {
+
+const QColor kLineBlue(0x44, 0x1E, 0xFF);
+
+QRectF LineBox(const HelpWindow::LineBox& box) {
+    return QRectF(QPointF(box.topLeft.x, box.topLeft.y),
+                  QPointF(box.bottomRight.x, box.bottomRight.y));
+}
+
+// The colour marks and keys lines, a small sprite of their own over the panel.
+DrawItem LinesItem(bool marks) {
+    const QRectF both = LineBox(HelpWindow::kMarksLine).united(LineBox(HelpWindow::kKeysLine));
+    const std::string marksText(ColourMarksText(marks));
+    DrawItem item;
+    item.id = "help lines";
+    item.key = "help lines\n" + marksText;
+    item.anchor = QPointF(kBoardOrigin.x, kBoardOrigin.y);
+    item.bounds = QRectF(both.topLeft() * kBoardScale, both.size() * kBoardScale).adjusted(-2, -2, 2, 2);
+    item.paint = [marksText](QPainter& painter) {
+        painter.scale(kBoardScale, kBoardScale);
+        const QFont line = Serif(20, true);
+        DrawField(painter, LineBox(HelpWindow::kMarksLine), QString::fromStdString(marksText),
+                  line, kLineBlue, Qt::AlignLeft);
+        DrawField(painter, LineBox(HelpWindow::kKeysLine), QString::fromLatin1(kKeysLineText.data(),
+                  static_cast<qsizetype>(kKeysLineText.size())), line, kLineBlue, Qt::AlignLeft);
+    };
+    return item;
+}
+
+// The underline of a line under the pointer.
+DrawItem UnderlineItem(ButtonId id, const QRectF& box) {
+    DrawItem item;
+    item.id = item.key = "help underline " + std::to_string(static_cast<int>(id));
+    item.anchor = QPointF(kBoardOrigin.x, kBoardOrigin.y);
+    const QRectF bar(box.left(), box.bottom() - 1, box.width(), 1);
+    item.bounds =
+        QRectF(bar.topLeft() * kBoardScale, bar.size() * kBoardScale).adjusted(0, -1, 0, 1);
+    item.paint = [bar](QPainter& painter) {
+        painter.scale(kBoardScale, kBoardScale);
+        painter.fillRect(bar, QColor(0x00, 0x00, 0x66));
+    };
+    return item;
+}
+
+} // namespace
+
+void AddWindowItems(const HelpWindow& window, const Scene& scene, DrawList& items) {
     items.push_back(HelpPanel());
     items.push_back(PupilsItem(window.faceFrame));
+    items.push_back(LinesItem(scene.ColourMarks()));
+    for (const auto& [id, box] : {std::pair{ButtonId::HelpMarks, HelpWindow::kMarksLine},
+                                  std::pair{ButtonId::HelpKeys, HelpWindow::kKeysLine}}) {
+        if (scene.ButtonState(id) != ButtonVisual::Up) {
+            items.push_back(UnderlineItem(id, LineBox(box)));
+        }
+        if (scene.KeyboardInUse() && scene.Focus() == id) {
+            items.push_back(FocusMarkItem(BoardRectToStage(box.topLeft, box.bottomRight)));
+        }
+    }
 }
 
 } // namespace hexhive::art
