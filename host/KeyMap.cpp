@@ -29,26 +29,8 @@ KeyAction KeypadDigit(int key) {
     }
 }
 
-} // namespace
-
-KeyAction MapKey(int key, Qt::KeyboardModifiers modifiers) {
-    const Qt::KeyboardModifiers chord =
-        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if ((key == Qt::Key_F10 && chord == Qt::ShiftModifier) || key == Qt::Key_Menu) {
-        return OpenMenu{};
-    }
-    if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && chord == Qt::ShiftModifier)) {
-        return SceneKey::BackTab;
-    }
-    if (chord != Qt::NoModifier) {
-        return std::monostate{};
-    }
-    if (modifiers & Qt::KeypadModifier) {
-        if (const KeyAction digit = KeypadDigit(key);
-            !std::holds_alternative<std::monostate>(digit)) {
-            return digit;
-        }
-    }
+// A key pressed alone.
+KeyAction PlainKey(int key) {
     switch (key) {
     case Qt::Key_Left:
         return CursorStep::West;
@@ -80,6 +62,29 @@ KeyAction MapKey(int key, Qt::KeyboardModifiers modifiers) {
     default:
         return std::monostate{};
     }
+}
+
+} // namespace
+
+KeyAction MapKey(int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers chord =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if ((key == Qt::Key_F10 && chord == Qt::ShiftModifier) || key == Qt::Key_Menu) {
+        return OpenMenu{};
+    }
+    if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && chord == Qt::ShiftModifier)) {
+        return SceneKey::BackTab;
+    }
+    if (chord != Qt::NoModifier) {
+        return std::monostate{};
+    }
+    if (modifiers & Qt::KeypadModifier) {
+        if (const KeyAction digit = KeypadDigit(key);
+            !std::holds_alternative<std::monostate>(digit)) {
+            return digit;
+        }
+    }
+    return PlainKey(key);
 }
 
 } // namespace hexhive

@@ -40,20 +40,23 @@ QString FromScene(const std::string& text) {
     return FromEightBit(text);
 }
 
-std::vector<DialogEntry> DialogEntries(const Scene& scene) {
-    std::vector<DialogEntry> entries;
-    const auto text = [&](const QString& name) {
-        entries.push_back({QAccessible::StaticText, name, std::nullopt});
-    };
-    const auto button = [&](ButtonId id, const QString& name) {
-        entries.push_back({QAccessible::Button, name, id});
-    };
-    const WindowLayer& layer = scene.Windows();
+namespace {
+
+void AddText(std::vector<DialogEntry>& entries, const QString& name) {
+    entries.push_back({QAccessible::StaticText, name, std::nullopt});
+}
+
+// What the open window says, and the score save window's name field.
+void AddWindowTexts(std::vector<DialogEntry>& entries, const WindowLayer& layer) {
+    const auto text = [&](const QString& name) { AddText(entries, name); };
     if (const auto* options = layer.Get<OptionsWindow>()) {
         text(QStringLiteral("Options:"));
-        button(ButtonId::OptionsSound, FromScene(options->stSound));
-        button(ButtonId::OptionsLevel, FromScene(options->stLevel));
-        button(ButtonId::OptionsAutoClear, FromScene(options->stClear));
+        entries.push_back(
+            {QAccessible::Button, FromScene(options->stSound), ButtonId::OptionsSound});
+        entries.push_back(
+            {QAccessible::Button, FromScene(options->stLevel), ButtonId::OptionsLevel});
+        entries.push_back(
+            {QAccessible::Button, FromScene(options->stClear), ButtonId::OptionsAutoClear});
     } else if (layer.IsOpen<ExitWindow>()) {
         text(QStringLiteral("Do you really want to quit?"));
     } else if (layer.IsOpen<HelpWindow>()) {
@@ -80,8 +83,11 @@ std::vector<DialogEntry> DialogEntries(const Scene& scene) {
             }
         }
     }
-    // The window's own hexagonal buttons, named by their labels, in the order Tab
-    // visits them.
+}
+
+// The window's own hexagonal buttons, named by their labels, in the order Tab
+// visits them.
+void AddWindowButtons(std::vector<DialogEntry>& entries, const WindowLayer& layer) {
     const std::vector<Button> buttons = layer.Buttons();
     const WindowKeys keys = layer.Keys().value_or(WindowKeys{});
     for (const FocusStop& stop : keys.stops) {
@@ -89,10 +95,20 @@ std::vector<DialogEntry> DialogEntries(const Scene& scene) {
             return b.id == stop && std::holds_alternative<FlatHexagon>(b.area);
         });
         if (at != buttons.end()) {
-            button(at->id,
-                   QString::fromLatin1(at->label.data(), static_cast<qsizetype>(at->label.size())));
+            entries.push_back(
+                {QAccessible::Button,
+                 QString::fromLatin1(at->label.data(), static_cast<qsizetype>(at->label.size())),
+                 at->id});
         }
     }
+}
+
+} // namespace
+
+std::vector<DialogEntry> DialogEntries(const Scene& scene) {
+    std::vector<DialogEntry> entries;
+    AddWindowTexts(entries, scene.Windows());
+    AddWindowButtons(entries, scene.Windows());
     return entries;
 }
 
