@@ -40,9 +40,7 @@ class StageNode : public QAccessibleInterface, public QAccessibleActionInterface
 
   protected:
     [[nodiscard]] const TopBarText& TopBarEntry() const;
-    // The open window's item this node stands for (DialogItem).
     [[nodiscard]] DialogEntry Entry() const;
-    // Where the node lies on the stage.
     [[nodiscard]] Rect StageRect() const;
     [[nodiscard]] QString CellName() const;
     [[nodiscard]] QString DialogItemText(QAccessible::Text t) const;

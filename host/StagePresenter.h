@@ -41,7 +41,6 @@ class StagePresenter final : public QObject {
     // Which line edits lie over the stage: they paint through Qt, so Qt's buffer
     // must hold the whole window, and the name field's caret must not be drawn over.
     void LineEditsShown(bool nameField, bool any);
-    // A point of the widget in stage coordinates.
     [[nodiscard]] Point ToStage(const QPointF& widgetPoint) const;
     // The outer edge of the painted frame, in widget coordinates.
     [[nodiscard]] QPolygonF PaintedOutline() const;
