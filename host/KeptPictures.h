@@ -20,7 +20,6 @@ class KeptPictures {
 
     explicit KeptPictures(std::int64_t budgetBytes) : budgetBytes_(budgetBytes) {}
 
-    // The picture kept for this look, if any.
     [[nodiscard]] std::optional<Picture> Find(const art::BoxLook& look);
     // Notes a look just drawn; true when it was drawn before and is worth keeping.
     [[nodiscard]] bool Recurs(const art::BoxLook& look);

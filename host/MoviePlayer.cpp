@@ -5,8 +5,6 @@
 #include "host/PlayerMenu.h"
 #include "host/SceneTextFields.h"
 #include "host/StageAccessible.h"
-#include "screens/WindowRim.h"
-#include "screens/art/BoardArt.h"
 #include "screens/text/EightBitText.h"
 
 #include <QContextMenuEvent>
@@ -80,12 +78,6 @@ void MoviePlayer::CancelPress() {
     Drive([](Scene& scene) { scene.CancelPress(); });
 }
 
-QPolygonF MoviePlayer::PaintedOutline() const {
-    const Rect box = WindowRim().Box();
-    return StagePainter::StageToTarget(rect()).map(
-        art::FlatHexagonIn(QRectF(box.left, box.top, box.width, box.height)));
-}
-
 void MoviePlayer::RunInput(const std::function<void(Scene&)>& input) {
     Drive(input);
     SyncKeyboardFocus();
@@ -99,11 +91,6 @@ void MoviePlayer::Show(StageChange change) {
     SyncTextFields();
     announcer_->Update(clock_.scene().TakeAnnouncements());
     stage_.Present(clock_.scene(), change, clock_.AtRest());
-}
-
-Point MoviePlayer::ToStage(const QPointF& widgetPoint) const {
-    const QPointF stage = StagePainter::StageToTarget(rect()).inverted().map(widgetPoint);
-    return {stage.x(), stage.y()};
 }
 
 void MoviePlayer::paintEvent(QPaintEvent* event) {
@@ -159,10 +146,6 @@ void MoviePlayer::keyPressEvent(QKeyEvent* event) {
 
 void MoviePlayer::contextMenuEvent(QContextMenuEvent* event) {
     menu_->Popup(event->globalPos());
-}
-
-bool MoviePlayer::focusNextPrevChild(bool) {
-    return false;
 }
 
 void MoviePlayer::resizeEvent(QResizeEvent*) {

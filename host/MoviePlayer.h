@@ -43,7 +43,7 @@ class MoviePlayer final : public QWidget, public StagePort {
     // The press under way moved the window: its release is no click.
     void CancelPress();
     // The outer edge of the painted frame, in widget coordinates.
-    [[nodiscard]] QPolygonF PaintedOutline() const;
+    [[nodiscard]] QPolygonF PaintedOutline() const { return stage_.PaintedOutline(); }
 
     [[nodiscard]] const Scene& scene() const override { return clock_.scene(); }
     [[nodiscard]] Scene& scene() { return clock_.scene(); }
@@ -67,13 +67,13 @@ class MoviePlayer final : public QWidget, public StagePort {
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Tab and Shift+Tab move the scene's focus mark, not the widgets' focus.
-    bool focusNextPrevChild(bool next) override;
+    bool focusNextPrevChild(bool) override { return false; }
 
   private:
     // Runs input on the scene through its clock, then shows what changed.
     void Drive(const std::function<void(Scene&)>& input);
     void Show(StageChange change);
-    [[nodiscard]] Point ToStage(const QPointF& widgetPoint) const;
+    [[nodiscard]] Point ToStage(const QPointF& at) const { return stage_.ToStage(at); }
     // The line edits are made when the scene first shows one of its text fields
     // rather than at start: a line edit loads the font database at once, which
     // the first frame's text otherwise loads on a helper thread while this one

@@ -26,9 +26,9 @@ class PlayerMenu final : public QObject {
 
     void Popup(const QPoint& globalPosition);
     [[nodiscard]] QMenu* Menu() const { return menu_; }
-    // The "Colour marks" item; triggering it toggles the marks.
+    // Triggering it toggles the marks.
     [[nodiscard]] QAction* MarksAction() const { return marks_; }
-    // Shows the list of keys in a window of its own.
+    // In a window of its own, closed by Escape.
     void ShowKeys();
     // The colour marks as the player left them at the last run.
     void RestoreColourMarks();

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <optional>
 #include <utility>
 
 namespace hexhive {

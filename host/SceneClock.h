@@ -4,6 +4,7 @@
 // input reaches the scene through Drive, which wakes a sleeping clock first, so
 // the scene sees input only between whole frames and never misses one.
 
+#include "host/StageChange.h"
 #include "screens/FrameScheduler.h"
 #include "screens/Scene.h"
 #include "screens/sound/SoundModule.h"
@@ -13,21 +14,10 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string_view>
 
 namespace hexhive {
-
-// What a step of the clock may have changed on the stage.
-struct StageChange {
-    enum class Kind {
-        Anything, // input, or frames that may have moved anything
-        LoneBall, // frames that changed only the look of one bouncing ball
-    };
-    Kind kind = Kind::Anything;
-    int ball = -1; // the bouncing ball's cell, for LoneBall
-};
 
 class SceneClock {
   public:

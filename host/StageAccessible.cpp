@@ -129,7 +129,15 @@ void Announce(QAccessibleInterface* node, QAccessible::Event type) {
     }
 }
 
+// A display's new text: its name and its value changed.
+void AnnounceValue(QAccessibleInterface* node, const QString& value) {
+    Announce(node, QAccessible::NameChanged);
+    QAccessibleValueChangeEvent event(node, value);
+    Send(&event);
+}
+
 } // namespace
+
 void SetAnnouncementSink(AnnouncementSink newSink) {
     sink = newSink;
 }
@@ -187,16 +195,10 @@ void StageAnnouncer::Update(const std::vector<std::string>& said) {
     }
     StagePort* port = &port_;
     if (scoreChanged) {
-        QAccessibleInterface* node = NodeFor(port, NodeKind::Score, 0);
-        Announce(node, QAccessible::NameChanged);
-        QAccessibleValueChangeEvent value(node, FromScene(score_));
-        Send(&value);
+        AnnounceValue(NodeFor(port, NodeKind::Score, 0), FromScene(score_));
     }
     if (levelChanged) {
-        QAccessibleInterface* node = NodeFor(port, NodeKind::Level, 0);
-        Announce(node, QAccessible::NameChanged);
-        QAccessibleValueChangeEvent value(node, FromScene(level_));
-        Send(&value);
+        AnnounceValue(NodeFor(port, NodeKind::Level, 0), FromScene(level_));
     }
     if (windowChanged) {
         // The last window's objects go, and the new window's come, each told on its

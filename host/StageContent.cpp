@@ -13,31 +13,44 @@ QString FromScene(const std::string& text) {
     return FromEightBit(text);
 }
 
-std::vector<DialogEntry> DialogEntries(const Scene& scene) {
-    std::vector<DialogEntry> entries;
-    const auto text = [&](const QString& name) {
-        entries.push_back({QAccessible::StaticText, name, std::nullopt});
-    };
-    const auto button = [&](ButtonId id, const QString& name) {
-        entries.push_back({QAccessible::Button, name, id});
-    };
+namespace {
+
+void AddText(std::vector<DialogEntry>& entries, const QString& name) {
+    entries.push_back({QAccessible::StaticText, name, std::nullopt});
+}
+
+// The help window's texts, and its lines for the colour marks and the key table.
+void AddHelpTexts(std::vector<DialogEntry>& entries, const Scene& scene) {
+    AddText(entries, QStringLiteral("HexHive is a new puzzle game."));
+    AddText(entries,
+            QStringLiteral(
+                "Your goal  is to help Tazel clear the board from color balls. To move a ball, "
+                "click on it and then on the destination cell; balls can only go through free "
+                "cells. Try to score as many points as possible, the simple three and "
+                "four-balls patterns will ease your task in dire situations."));
+    entries.push_back({QAccessible::Button,
+                       FromScene(std::string(ColourMarksText(scene.ColourMarks()))),
+                       ButtonId::HelpMarks});
+    entries.push_back(
+        {QAccessible::Button, FromScene(std::string(kKeysLineText)), ButtonId::HelpKeys});
+}
+
+// What the open window says, and the score save window's name field.
+void AddWindowTexts(std::vector<DialogEntry>& entries, const Scene& scene) {
     const WindowLayer& layer = scene.Windows();
+    const auto text = [&](const QString& name) { AddText(entries, name); };
     if (const auto* options = layer.Get<OptionsWindow>()) {
         text(QStringLiteral("Options:"));
-        button(ButtonId::OptionsSound, FromScene(options->stSound));
-        button(ButtonId::OptionsLevel, FromScene(options->stLevel));
-        button(ButtonId::OptionsAutoClear, FromScene(options->stClear));
+        entries.push_back(
+            {QAccessible::Button, FromScene(options->stSound), ButtonId::OptionsSound});
+        entries.push_back(
+            {QAccessible::Button, FromScene(options->stLevel), ButtonId::OptionsLevel});
+        entries.push_back(
+            {QAccessible::Button, FromScene(options->stClear), ButtonId::OptionsAutoClear});
     } else if (layer.IsOpen<ExitWindow>()) {
         text(QStringLiteral("Do you really want to quit?"));
     } else if (layer.IsOpen<HelpWindow>()) {
-        text(QStringLiteral("HexHive is a new puzzle game."));
-        text(QStringLiteral(
-            "Your goal  is to help Tazel clear the board from color balls. To move a ball, "
-            "click on it and then on the destination cell; balls can only go through free "
-            "cells. Try to score as many points as possible, the simple three and four-balls "
-            "patterns will ease your task in dire situations."));
-        button(ButtonId::HelpMarks, FromScene(std::string(ColourMarksText(scene.ColourMarks()))));
-        button(ButtonId::HelpKeys, FromScene(std::string(kKeysLineText)));
+        AddHelpTexts(entries, scene);
     } else if (const auto* save = layer.Get<ScoreSaveWindow>()) {
         text(QStringLiteral("Congratulations!"));
         text(FromScene(save->stYourScore));
@@ -55,8 +68,11 @@ std::vector<DialogEntry> DialogEntries(const Scene& scene) {
             }
         }
     }
-    // The window's own hexagonal buttons, named by their labels, in the order Tab
-    // visits them.
+}
+
+// The window's own hexagonal buttons, named by their labels, in the order Tab
+// visits them.
+void AddWindowButtons(std::vector<DialogEntry>& entries, const WindowLayer& layer) {
     const std::vector<Button> buttons = layer.Buttons();
     const WindowKeys keys = layer.Keys().value_or(WindowKeys{});
     for (const FocusStop& stop : keys.stops) {
@@ -64,10 +80,20 @@ std::vector<DialogEntry> DialogEntries(const Scene& scene) {
             return b.id == stop && std::holds_alternative<FlatHexagon>(b.area);
         });
         if (at != buttons.end()) {
-            button(at->id,
-                   QString::fromLatin1(at->label.data(), static_cast<qsizetype>(at->label.size())));
+            entries.push_back(
+                {QAccessible::Button,
+                 QString::fromLatin1(at->label.data(), static_cast<qsizetype>(at->label.size())),
+                 at->id});
         }
     }
+}
+
+} // namespace
+
+std::vector<DialogEntry> DialogEntries(const Scene& scene) {
+    std::vector<DialogEntry> entries;
+    AddWindowTexts(entries, scene);
+    AddWindowButtons(entries, scene.Windows());
     return entries;
 }
 

@@ -108,25 +108,64 @@ QString StageNode::text(QAccessible::Text t) const {
     case NodeKind::Board:
         // Nine rows of five to nine cells: no table of rows and columns.
         return t == QAccessible::Name ? QStringLiteral("Board, rows A to I") : QString();
-    case NodeKind::Cell: {
-        if (t != QAccessible::Name) {
-            return {};
-        }
-        const Cell& cell = scene.Board().cell(index_);
-        const int kind = cell.isBall && cell.Ball ? cell.Ball->kind : 0;
-        return CellAccessibleName(kind, index_);
-    }
+    case NodeKind::Cell:
+        return t == QAccessible::Name ? CellName() : QString();
     case NodeKind::Dialog:
         return t == QAccessible::Name ? DialogName(scene) : QString();
+    case NodeKind::DialogItem:
+        return DialogItemText(t);
     case NodeKind::News:
         return t == QAccessible::Name ? News(port_) : QString();
+    }
+    return {};
+}
+
+QString StageNode::CellName() const {
+    const Cell& cell = port_->scene().Board().cell(index_);
+    const int kind = cell.isBall && cell.Ball ? cell.Ball->kind : 0;
+    return CellAccessibleName(kind, index_);
+}
+
+QString StageNode::DialogItemText(QAccessible::Text t) const {
+    const DialogEntry entry = Entry();
+    if (t == QAccessible::Name) {
+        return entry.role == QAccessible::EditableText ? QStringLiteral("Name") : entry.name;
+    }
+    return t == QAccessible::Value && entry.role == QAccessible::EditableText ? entry.name
+                                                                              : QString();
+}
+
+DialogEntry StageNode::Entry() const {
+    return DialogEntries(port_->scene())[static_cast<std::size_t>(index_)];
+}
+
+Rect StageNode::StageRect() const {
+    const Scene& scene = port_->scene();
+    switch (kind_) {
+    case NodeKind::TopBar:
+        return ButtonRect(scene, TopBarEntry().id).value_or(Rect{});
+    case NodeKind::Score:
+        return Rect{379, 564, 126, 38};
+    case NodeKind::Level:
+        return Rect{179, 576, 135, 25};
+    case NodeKind::Board:
+        return BoardRectToStage({-292, -258}, {292, 264});
+    case NodeKind::Cell: {
+        const Point at = CellPosition(index_);
+        return BoardRectToStage({at.x - kFaceWidth / 2, at.y - kFaceHeight / 2},
+                                {at.x + kFaceWidth / 2, at.y + kFaceHeight / 2});
+    }
+    case NodeKind::Dialog:
+        return DialogRect(scene);
+    case NodeKind::News: // beside the score, which it often tells
+        return Rect{179, 564, 326, 38};
     case NodeKind::DialogItem: {
-        const DialogEntry entry = DialogEntries(scene)[static_cast<std::size_t>(index_)];
-        if (t == QAccessible::Name) {
-            return entry.role == QAccessible::EditableText ? QStringLiteral("Name") : entry.name;
+        const DialogEntry entry = Entry();
+        if (entry.role == QAccessible::EditableText) {
+            return scene.NameFieldRect().value_or(DialogRect(scene));
         }
-        return t == QAccessible::Value && entry.role == QAccessible::EditableText ? entry.name
-                                                                                  : QString();
+        return entry.button ? ButtonRect(scene, *entry.button).value_or(DialogRect(scene))
+                            : DialogRect(scene);
     }
     }
     return {};
@@ -136,44 +175,7 @@ QRect StageNode::rect() const {
     if (!isValid()) {
         return {};
     }
-    const Scene& scene = port_->scene();
-    Rect stage;
-    switch (kind_) {
-    case NodeKind::TopBar:
-        stage = ButtonRect(scene, TopBarEntry().id).value_or(Rect{});
-        break;
-    case NodeKind::Score:
-        stage = Rect{379, 564, 126, 38};
-        break;
-    case NodeKind::Level:
-        stage = Rect{179, 576, 135, 25};
-        break;
-    case NodeKind::Board:
-        stage = BoardRectToStage({-292, -258}, {292, 264});
-        break;
-    case NodeKind::Cell: {
-        const Point at = CellPosition(index_);
-        stage = BoardRectToStage({at.x - kFaceWidth / 2, at.y - kFaceHeight / 2},
-                                 {at.x + kFaceWidth / 2, at.y + kFaceHeight / 2});
-        break;
-    }
-    case NodeKind::Dialog:
-        stage = DialogRect(scene);
-        break;
-    case NodeKind::News: // beside the score, which it often tells
-        stage = Rect{179, 564, 326, 38};
-        break;
-    case NodeKind::DialogItem: {
-        const DialogEntry entry = DialogEntries(scene)[static_cast<std::size_t>(index_)];
-        if (entry.role == QAccessible::EditableText) {
-            stage = scene.NameFieldRect().value_or(DialogRect(scene));
-        } else {
-            stage = entry.button ? ButtonRect(scene, *entry.button).value_or(DialogRect(scene))
-                                 : DialogRect(scene);
-        }
-        break;
-    }
-    }
+    const Rect stage = StageRect();
     const QRectF widget = StagePainter::StageToTarget(widget_->rect())
                               .mapRect(QRectF(stage.left, stage.top, stage.width, stage.height));
     return QRect(widget_->mapToGlobal(widget.topLeft().toPoint()), widget.size().toSize());
@@ -195,8 +197,7 @@ QAccessible::Role StageNode::role() const {
     case NodeKind::News:
         return QAccessible::Notification;
     case NodeKind::DialogItem:
-        return isValid() ? DialogEntries(port_->scene())[static_cast<std::size_t>(index_)].role
-                         : QAccessible::NoRole;
+        return isValid() ? Entry().role : QAccessible::NoRole;
     }
     return QAccessible::NoRole;
 }
@@ -229,21 +230,25 @@ QAccessible::State StageNode::state() const {
     case NodeKind::News:
         state.readOnly = true;
         break;
-    case NodeKind::DialogItem: {
-        const DialogEntry entry = DialogEntries(scene)[static_cast<std::size_t>(index_)];
-        if (entry.role == QAccessible::StaticText) {
-            state.readOnly = true;
-            break;
-        }
-        state.focusable = true;
-        state.focused = scene.Focus() == entry.button;
-        state.defaultButton = entry.button && entry.button == scene.Windows().Keys()->enter;
+    case NodeKind::DialogItem:
+        AddDialogItemState(state);
         break;
-    }
     case NodeKind::Board:
         break;
     }
     return state;
+}
+
+void StageNode::AddDialogItemState(QAccessible::State& state) const {
+    const Scene& scene = port_->scene();
+    const DialogEntry entry = Entry();
+    if (entry.role == QAccessible::StaticText) {
+        state.readOnly = true;
+        return;
+    }
+    state.focusable = true;
+    state.focused = scene.Focus() == entry.button;
+    state.defaultButton = entry.button && entry.button == scene.Windows().Keys()->enter;
 }
 
 void* StageNode::interface_cast(QAccessible::InterfaceType type) {
@@ -257,8 +262,7 @@ QStringList StageNode::actionNames() const {
     if (kind_ == NodeKind::TopBar || kind_ == NodeKind::Cell) {
         return {pressAction()};
     }
-    if (kind_ == NodeKind::DialogItem && isValid() &&
-        DialogEntries(port_->scene())[static_cast<std::size_t>(index_)].button) {
+    if (kind_ == NodeKind::DialogItem && isValid() && Entry().button) {
         return {pressAction()};
     }
     return {};
@@ -278,7 +282,7 @@ void StageNode::doAction(const QString& action) {
             scene.Key(SceneKey::Space);
         });
     } else if (kind_ == NodeKind::DialogItem) {
-        const auto button = DialogEntries(port_->scene())[static_cast<std::size_t>(index_)].button;
+        const auto button = Entry().button;
         if (button) {
             port_->RunInput([id = *button](Scene& scene) { (void)scene.ActivateButton(id); });
         }

@@ -41,6 +41,11 @@ class StageNode : public QAccessibleInterface, public QAccessibleActionInterface
 
   protected:
     [[nodiscard]] const TopBarText& TopBarEntry() const;
+    [[nodiscard]] DialogEntry Entry() const;
+    [[nodiscard]] Rect StageRect() const;
+    [[nodiscard]] QString CellName() const;
+    [[nodiscard]] QString DialogItemText(QAccessible::Text t) const;
+    void AddDialogItemState(QAccessible::State& state) const;
 
     // The port is read only while its widget stands.
     StagePort* port_;

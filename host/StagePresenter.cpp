@@ -1,5 +1,8 @@
 #include "host/StagePresenter.h"
 
+#include "screens/WindowRim.h"
+#include "screens/art/BoardArt.h"
+
 #include <QBackingStore>
 #include <QEvent>
 #include <QPaintEvent>
@@ -82,6 +85,17 @@ void StagePresenter::LineEditsShown(bool nameField, bool any) {
     if (any) {
         RefillWindowBuffer();
     }
+}
+
+Point StagePresenter::ToStage(const QPointF& widgetPoint) const {
+    const QPointF stage = StagePainter::StageToTarget(widget_.rect()).inverted().map(widgetPoint);
+    return {stage.x(), stage.y()};
+}
+
+QPolygonF StagePresenter::PaintedOutline() const {
+    const Rect box = WindowRim().Box();
+    return StagePainter::StageToTarget(widget_.rect())
+        .map(art::FlatHexagonIn(QRectF(box.left, box.top, box.width, box.height)));
 }
 
 void StagePresenter::SetTransparentOutside(const QPolygon& outline) {

@@ -4,13 +4,15 @@
 // is given back. Qt's copy of the window is kept good enough for the moments Qt
 // shows it on its own: a paint, and an exposure of the window.
 
-#include "host/SceneClock.h"
+#include "host/StageChange.h"
 #include "host/X11Presenter.h"
+#include "screens/Geometry.h"
 #include "screens/art/StagePainter.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QPolygon>
+#include <QPolygonF>
 #include <QRegion>
 #include <QTimer>
 
@@ -39,6 +41,9 @@ class StagePresenter final : public QObject {
     // Which line edits lie over the stage: they paint through Qt, so Qt's buffer
     // must hold the whole window, and the name field's caret must not be drawn over.
     void LineEditsShown(bool nameField, bool any);
+    [[nodiscard]] Point ToStage(const QPointF& widgetPoint) const;
+    // The outer edge of the painted frame, in widget coordinates.
+    [[nodiscard]] QPolygonF PaintedOutline() const;
     // Where the window system cannot shape windows, the corners outside this
     // polygon (widget coordinates) are painted transparent instead.
     void SetTransparentOutside(const QPolygon& outline);

@@ -6,7 +6,8 @@
 //             for a bounce it has shown before
 //   --timer   only wakes, changing nothing
 //   --thread-copy  makes the same copies from a thread of its own that sleeps
-//             to each frame's time, the Qt timer stopped once the window shows
+//             to each frame's time, the Qt timer stopped once the window shows:
+//             what a replay thread would save (the game has none)
 // For comparison with the game's own figures.
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 // score commands' round trip into the scene and the name field's line edit.
 
 #include "host/MoviePlayer.h"
+#include "host/SceneClock.h"
 #include "host/TForm1.h"
 #include "scores/ScoreCommands.h"
 #include "screens/Geometry.h"
@@ -18,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -91,6 +95,47 @@ class Host : public ::testing::Test {
     std::unique_ptr<TForm1> form_;
 };
 
+// Polls the event loop until `done` or ten seconds.
+bool PollUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+TEST(SceneClock, CarriesCommandsOutInputInAndSaysWhatFramesChanged) {
+    std::vector<std::string> commands;
+    std::vector<StageChange> runs;
+    SceneClock clock([&](std::string_view name, std::string_view) { commands.emplace_back(name); },
+                     [&](StageChange change) { runs.push_back(change); });
+    clock.Start();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front(), "showmenu");
+    clock.Begin();
+    ASSERT_TRUE(PollUntil([&] { return !runs.empty(); })) << "no frame ran";
+
+    const StageChange played = clock.Drive([](Scene& scene) { scene.Key(SceneKey::Enter); });
+    EXPECT_EQ(played.kind, StageChange::Kind::Anything);
+    EXPECT_FALSE(clock.scene().Windows().AnyOpen()) << "the help window's Play did not reach it";
+
+    int ball = -1;
+    for (int k = 0; k < NumCells && ball < 0; ++k) {
+        ball = clock.scene().Board().cell(k).isBall ? k : -1;
+    }
+    ASSERT_GE(ball, 0);
+    const Point centre = BoardToStage(CellPosition(ball));
+    (void)clock.Drive([&](Scene& scene) {
+        scene.MousePress(centre);
+        scene.MouseRelease(centre);
+    });
+    runs.clear();
+    EXPECT_TRUE(PollUntil([&] {
+        return !runs.empty() && runs.back().kind == StageChange::Kind::LoneBall &&
+               runs.back().ball == ball;
+    })) << "the frames of a lone bounce were not said to change that ball alone";
+}
 TEST_F(Host, OnlyExactCommandNamesAct) {
     for (const char* name : {"Exit", "exit ", " exit", "EXIT", "", "quit", "showmenu", "unknown"}) {
         Command(QString::fromUtf8(name), "x");

@@ -63,6 +63,12 @@ wait_geometry() { # expected "left top width height"
     sleep 0.1
   done
 }
+holds_geometry() { # expected: false as soon as the window leaves it within half a second
+  for _ in $(seq 5); do
+    [ "$(geometry)" = "$1" ] || return 1
+    sleep 0.1
+  done
+}
 stage_to_screen() { # stage_x stage_y -> screen x y
   set -- "$1" "$2" $(geometry)
   awk -v sx="$1" -v sy="$2" -v x="$3" -v y="$4" -v w="$5" -v h="$6" 'BEGIN {
@@ -108,14 +114,14 @@ echo "== a press on a button that drags the window is no click"
 set -- $(stage_to_screen 446.05 17.35)
 before=$(geometry)
 xdotool mousemove "$1" "$2" mousedown 1
-sleep 0.2
+sleep 0.2 # the press reaches the game before the pointer moves
 xdotool mousemove $(($1 + 40)) $(($2 + 30))
-sleep 0.3
-xdotool mouseup 1
-sleep 0.5
 set -- $before
-expect "dragging by Size moves the window and keeps its size" \
-  "$(($1 + 40)) $(($2 + 30)) $3 $4" "$(geometry)"
+dragged="$(($1 + 40)) $(($2 + 30)) $3 $4"
+wait_geometry "$dragged"
+expect "dragging by Size moves the window and keeps its size" "$dragged" "$(geometry)"
+xdotool mouseup 1
+holds_geometry "$dragged" || fail "the release after a drag by Size acted as a click: $(geometry)"
 set -- $(stage_to_screen 446.05 17.35)
 xdotool mousemove "$1" "$2" click 1 # a still press and release is a click
 wait_geometry "90 18 844 731"
@@ -169,13 +175,12 @@ expect "reshaped for the 800 x 900 monitor" "800 103 800 693" "$(geometry)"
 # window from under the pointer that holds it.
 set -- $(stage_to_screen 345 12)
 xdotool mousemove "$1" "$2" mousedown 1
-sleep 0.2
+sleep 0.2 # the press reaches the game before the pointer moves
 xdotool mousemove $(($1 - 350)) "$2"
-sleep 0.3
+wait_geometry "450 103 800 693"
 xdotool mousemove $(($1 - 700)) "$2"
-sleep 0.5
-expect "the shape holds while dragged onto the other monitor" "800 693" \
-  "$(geometry | cut -d' ' -f3,4)"
+wait_geometry "100 103 800 693"
+expect "the shape holds while dragged onto the other monitor" "100 103 800 693" "$(geometry)"
 xdotool mouseup 1
 wait_geometry "70 15 659 570"
 expect "reshaped for the 800 x 600 monitor after the release" "70 15 659 570" "$(geometry)"
@@ -236,10 +241,15 @@ for _ in $(seq 100); do [ "$(shared_kb)" -lt 1024 ] && break; sleep 0.1; done
 [ "$(shared_kb)" -lt 1024 ] || fail "a window-sized buffer is still kept at rest: $(shared_kb) kB"
 "$probe" grab "$work/rest.png"
 xmessage -geometry 500x300+200+200 "over the window" & cover=$!
-sleep 1; kill "$cover"; wait "$cover" 2>/dev/null
+xdotool search --sync --onlyvisible --class Xmessage >/dev/null
+kill "$cover"; wait "$cover" 2>/dev/null
 wait_same "$work/rest.png" || fail "the part a window uncovered is not drawn again whole"
 click_stage 280.9 17.35 # Help: drawn by Qt into a new buffer
-sleep 1
+for _ in $(seq 30); do
+  "$probe" grab "$work/now.png" && ! cmp -s "$work/rest.png" "$work/now.png" && break
+  sleep 0.2
+done
+cmp -s "$work/rest.png" "$work/now.png" && fail "the help window did not open"
 click_stage 258 505
 wait_same "$work/rest.png" || fail "the board is not whole after the help window opened and closed"
 stop_game
