@@ -3,6 +3,7 @@
 // server. Whatever happens meanwhile (input, an exposure, a new size, a buffer
 // given back at rest), the window must show the scene exactly as it stands.
 
+#include "OwnSettings.h"
 #include "host/MoviePlayer.h"
 #include "host/TForm1.h"
 #include "screens/Geometry.h"
@@ -211,6 +212,7 @@ TEST_F(BounceOnX, AnExposureAtRestAfterTheBufferWentIsDrawnAgainWhole) {
 } // namespace hexhive::test
 
 int main(int argc, char** argv) {
+    hexhive::test::KeepSettingsApart();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -5,6 +5,9 @@
 #include "host/MoviePlayer.h"
 #include "host/SceneClock.h"
 #include "host/TForm1.h"
+
+#include "OwnSettings.h"
+#include "host/NameField.h"
 #include "scores/ScoreCommands.h"
 #include "screens/Geometry.h"
 #include "screens/text/EightBitText.h"
@@ -445,6 +448,9 @@ int main(int argc, char** argv) {
     }
     const std::string platform = "offscreen:configfile=" + config.string();
     setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+    hexhive::test::KeepSettingsApart();
+    // The tests type the moment the name field shows.
+    hexhive::NameField::SetSettleTime(std::chrono::milliseconds(0));
     QApplication application(argc, argv);
     std::filesystem::remove(config);
     ::testing::InitGoogleTest(&argc, argv);

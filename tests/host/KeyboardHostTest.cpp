@@ -11,6 +11,8 @@
 #include "host/StageContent.h"
 #include "host/TForm1.h"
 
+#include "OwnSettings.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -593,10 +594,8 @@ TEST_F(AccessibleStage, ChangesOfScoreLevelAndFocusAreAnnounced) {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    hexhive::test::KeepSettingsApart();
     QApplication application(argc, argv);
-    // The player's settings go to a folder of the test's own, never the user's.
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings().clear();
     // The tests type the moment the field shows; one test sets the delay back.
     hexhive::NameField::SetSettleTime(std::chrono::milliseconds(0));
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,6 +1,7 @@
 #include "screens/art/windows/HelpArt.h"
 
 #include "game/BoardGeometry.h"
+#include "screens/Scene.h"
 #include "screens/art/ArtStyle.h"
 #include "screens/art/BallArt.h"
 #include "screens/art/BoardArt.h"
@@ -8,7 +9,6 @@
 #include "screens/art/Stamp.h"
 #include "screens/art/SvgArt.h"
 #include "screens/art/WindowArt.h"
-#include "screens/Scene.h"
 #include "screens/windows/HelpWindow.h"
 
 #include <QLinearGradient>
@@ -275,14 +275,17 @@ DrawItem LinesItem(bool marks) {
     item.id = "help lines";
     item.key = "help lines\n" + marksText;
     item.anchor = QPointF(kBoardOrigin.x, kBoardOrigin.y);
-    item.bounds = QRectF(both.topLeft() * kBoardScale, both.size() * kBoardScale).adjusted(-2, -2, 2, 2);
+    item.bounds =
+        QRectF(both.topLeft() * kBoardScale, both.size() * kBoardScale).adjusted(-2, -2, 2, 2);
     item.paint = [marksText](QPainter& painter) {
         painter.scale(kBoardScale, kBoardScale);
         const QFont line = Serif(20, true);
-        DrawField(painter, LineBox(HelpWindow::kMarksLine), QString::fromStdString(marksText),
-                  line, kLineBlue, Qt::AlignLeft);
-        DrawField(painter, LineBox(HelpWindow::kKeysLine), QString::fromLatin1(kKeysLineText.data(),
-                  static_cast<qsizetype>(kKeysLineText.size())), line, kLineBlue, Qt::AlignLeft);
+        DrawField(painter, LineBox(HelpWindow::kMarksLine), QString::fromStdString(marksText), line,
+                  kLineBlue, Qt::AlignLeft);
+        DrawField(
+            painter, LineBox(HelpWindow::kKeysLine),
+            QString::fromLatin1(kKeysLineText.data(), static_cast<qsizetype>(kKeysLineText.size())),
+            line, kLineBlue, Qt::AlignLeft);
     };
     return item;
 }
