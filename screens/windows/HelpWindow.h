@@ -48,14 +48,14 @@ struct HelpWindow {
         Point topLeft;
         Point bottomRight;
     };
-    static constexpr LineBox kMarksLine{{-250, 95}, {-40, 127}};
-    static constexpr LineBox kKeysLine{{-250, 137}, {-40, 169}};
+    static constexpr LineBox kMarksLine{{-270, 78}, {-50, 104}};
+    static constexpr LineBox kKeysLine{{-270, 110}, {-50, 136}};
 };
 
 // What the help window's marks line says.
 [[nodiscard]] inline std::string_view ColourMarksText(bool on) {
     return on ? "Colour marks: On" : "Colour marks: Off";
 }
-inline constexpr std::string_view kKeysLineText = "Keys: see and change them";
+inline constexpr std::string_view kKeysLineText = "Keys: see or change them";
 
 } // namespace hexhive

@@ -279,7 +279,7 @@ DrawItem LinesItem(bool marks) {
         QRectF(both.topLeft() * kBoardScale, both.size() * kBoardScale).adjusted(-2, -2, 2, 2);
     item.paint = [marksText](QPainter& painter) {
         painter.scale(kBoardScale, kBoardScale);
-        const QFont line = Serif(20, true);
+        const QFont line = Serif(15, true);
         DrawField(painter, LineBox(HelpWindow::kMarksLine), QString::fromStdString(marksText), line,
                   kLineBlue, Qt::AlignLeft);
         DrawField(
