@@ -114,6 +114,8 @@ void MoviePlayer::SetVariable(const std::string& path, const std::string& value)
     WakeFrameClock();
     scene_.SetVariable(path, value);
     SceneChanged();
+    // An answer may close the score save window, whose field may hold the keys.
+    SyncKeyboardFocus();
 }
 
 void MoviePlayer::Repaint() {

@@ -188,6 +188,10 @@ bool Scene::EditNameField(std::string_view text) {
 }
 
 SetVariableOutcome Scene::SaveAnswered(std::string_view whyNotSaved) {
+    // An answer to no "score" of ours (the host stored a result of its own) counts for nothing.
+    if (scoresAnswered_ == scoresSent_) {
+        return SetVariableOutcome::WindowNotOpen;
+    }
     // An answer to a save that was left by Cancel, or tried again since, is old news.
     if (++scoresAnswered_ != awaitedSave_) {
         return SetVariableOutcome::WindowNotOpen;

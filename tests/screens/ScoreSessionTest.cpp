@@ -207,12 +207,23 @@ TEST_F(ScoreSession, TheWindowWaitsForTheAnswerAndSaysSo) {
     }
 }
 
-// An offer of a name that comes after the player began to type is dropped.
-TEST_F(ScoreSession, ALateNameOfferLeavesTheTypedName) {
+// An offer of a name that comes after the player began to type is dropped, and
+// so is an answer to a "score" the scene never sent.
+TEST_F(ScoreSession, LateOrStrayAnswersLeaveTheWindowAsItIs) {
     ASSERT_TRUE(PlayUntilGameEnds());
     scene_.EditNameField("Ann");
     EXPECT_EQ(scene_.SetVariable(channel::NameFieldPath(), "Zed"), SetVariableOutcome::Written);
     EXPECT_EQ(SaveWindow()->Name(), "Ann");
+    EXPECT_EQ(scene_.SetVariable(channel::SaveResultPath(), ""), SetVariableOutcome::WindowNotOpen);
+    ASSERT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>());
+    EXPECT_EQ(SaveWindow()->State(), ScoreSaveWindow::SaveState::Editing);
+
+    // A stray answer is not taken for the answer to the next Ok.
+    deferSaveAnswers_ = true;
+    ClickButton(ButtonId::ScoreSaveOk);
+    EXPECT_EQ(SaveWindow()->State(), ScoreSaveWindow::SaveState::Saving);
+    AnswerNextSave();
+    EXPECT_FALSE(scene_.Windows().AnyOpen());
 }
 
 // A window opened over the ended game, and the way the player closes it again.

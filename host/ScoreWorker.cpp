@@ -1,0 +1,58 @@
+#include "host/ScoreWorker.h"
+
+#include "channel/CommandChannel.h"
+
+namespace hexhive {
+
+ScoreWorker::ScoreWorker(ScoreStore store, SetVariableFn setVariable)
+    : store_(std::move(store)), setVariable_(std::move(setVariable)),
+      runner_(std::make_unique<QObject>()) {
+    thread_.setObjectName("score store");
+    runner_->moveToThread(&thread_);
+    thread_.start();
+}
+
+ScoreWorker::~ScoreWorker() {
+    closing_ = true;
+    // Queued behind every command sent, so that each result sent is stored first.
+    QMetaObject::invokeMethod(
+        runner_.get(), [this] { thread_.quit(); }, Qt::QueuedConnection);
+    thread_.wait();
+}
+
+bool ScoreWorker::Run(const std::string& name, const std::string& argument) {
+    if (name != channel::kScore && name != channel::kGetScore && name != channel::kNames) {
+        return false;
+    }
+    ++pending_;
+    QMetaObject::invokeMethod(
+        runner_.get(),
+        [this, name, argument] {
+            Writes writes;
+            const bool score = name == channel::kScore;
+            if (score || !closing_) {
+                const std::optional<CommandOutcome> outcome =
+                    RunScoreCommand(store_, name, argument,
+                                    [&writes](const std::string& path, const std::string& value) {
+                                        writes.emplace_back(path, value);
+                                    });
+                if (score && outcome) {
+                    writes.emplace_back(channel::SaveResultPath(), outcome->whyNotSaved);
+                }
+            }
+            QMetaObject::invokeMethod(
+                this, [this, writes = std::move(writes)] { Deliver(writes); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void ScoreWorker::Deliver(const Writes& writes) {
+    for (const auto& [path, value] : writes) {
+        setVariable_(path, value);
+    }
+    --pending_;
+}
+
+} // namespace hexhive
