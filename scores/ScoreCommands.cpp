@@ -95,7 +95,10 @@ CommandOutcome CommandScore(const ScoreStore& store, std::string_view argument) 
     if (loaded.failed() && !loaded.damaged()) {
         // Not shown to be damaged: replacing it could lose every result in it.
         return fail("could not be read (" + DescribeLoad(loaded) + "); it is left as it was",
-                    "cannot read " + shortName + " (" + DescribeLoad(loaded) + ")");
+                    "cannot read " + shortName + " (" +
+                        (loaded.systemError != 0 ? std::string(std::strerror(loaded.systemError))
+                                                 : std::string(DescribeLoadStatus(loaded.status))) +
+                        ")");
     }
     struct stat st {};
     if (lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&

@@ -59,7 +59,7 @@ bool ScoreSaveWindow::SaveAnswered(std::string_view whyNotSaved) {
         status_.clear();
     } else {
         state_ = SaveState::Failed;
-        status_ = "Not saved: " + std::string(whyNotSaved) + ". Ok tries again.";
+        status_ = "Not saved: " + std::string(whyNotSaved) + ".\nOk tries again.";
     }
     return !sending_;
 }

@@ -10,6 +10,7 @@
 #include "scores/ScoresTable.h"
 #include "screens/Geometry.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -37,6 +38,22 @@ bool WaitUntil(const std::function<bool()>& done, int deadlineMs = 20000) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return done();
+}
+
+// Whether assistive technology finds an element of this name under `node`.
+bool HasAccessibleText(QAccessibleInterface* node, const QString& name, int depth = 0) {
+    if (node == nullptr || depth > 6) {
+        return false;
+    }
+    if (node->text(QAccessible::Name) == name) {
+        return true;
+    }
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (HasAccessibleText(node->child(i), name, depth + 1)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Counts the paint events a widget receives.
@@ -144,11 +161,13 @@ TEST_F(ScoreWait, ASaveThatGivesUpStaysWithTheNameAndOkAgainStoresIt) {
         [&] { return SaveWindow() == nullptr || SaveWindow()->State() != SaveState::Saving; }));
     ASSERT_NE(SaveWindow(), nullptr) << "the window went although nothing was stored";
     EXPECT_EQ(SaveWindow()->State(), SaveState::Failed);
-    EXPECT_EQ(SaveWindow()->Status(), "Not saved: another game is saving. Ok tries again.");
+    EXPECT_EQ(SaveWindow()->Status(), "Not saved: another game is saving.\nOk tries again.");
     EXPECT_EQ(SaveWindow()->Name(), "Ann");
     EXPECT_TRUE(field->isVisible());
     EXPECT_EQ(field->text(), "Ann");
     EXPECT_GT(PixelsLike(StatusLine(), qRgb(0xC0, 0, 0)), 20) << "the reason is not on screen";
+    EXPECT_TRUE(HasAccessibleText(QAccessible::queryAccessibleInterface(&player()),
+                                  "Not saved: another game is saving.\nOk tries again."));
     EXPECT_FALSE(std::filesystem::exists("table.dat"));
 
     ReleaseLock();

@@ -192,9 +192,9 @@ TEST_F(SharedTable, AnOrdinaryUsersSaveLeavesWhatItCannotReadOrWriteAsItWas) {
     } cases[] = {
         {"an unreadable valid table of one's own", user, 0200, false, kLargestScoreFile, false,
          false, "could not be read (cannot open: Permission denied); it is left as it was",
-         "cannot read table.dat (cannot open: Permission denied)", untouched},
+         "cannot read table.dat (Permission denied)", untouched},
         {"root's private table in a shared folder", 0, 0600, false, kLargestScoreFile, false, false,
-         "could not be read", "cannot read table.dat (cannot open: Permission denied)", untouched},
+         "could not be read", "cannot read table.dat (Permission denied)", untouched},
         {"root's readable table in a shared folder", 0, 0644, false, kLargestScoreFile, false,
          false, "may not write it", "table.dat is read-only", untouched},
         {"a read-only table of one's own", user, 0444, false, kLargestScoreFile, false, false,

@@ -152,7 +152,7 @@ TEST_F(ScoreSession, AFailedSaveKeepsTheWindowAndOkTriesAgain) {
     EXPECT_EQ(SaveWindow()->Name(), "Ann");
     EXPECT_EQ(SaveWindow()->State(), ScoreSaveWindow::SaveState::Failed);
     EXPECT_EQ(SaveWindow()->Status(),
-              "Not saved: cannot write table.dat (No such file or directory). Ok tries again.");
+              "Not saved: cannot write table.dat (No such file or directory).\nOk tries again.");
     EXPECT_TRUE(SaveWindow()->StatusIsProblem());
     EXPECT_EQ(BallsOnBoard(), NumCells); // no new game yet
     RunFrames(100);                      // nor does the board check open a second window

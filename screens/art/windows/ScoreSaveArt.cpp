@@ -46,7 +46,7 @@ void PaintScoreSave(QPainter& painter, const ScoreSaveWindow& window) {
     if (!window.Status().empty()) {
         DrawField(painter,
                   Box(ScoreSaveWindow::kStatusTopLeft, ScoreSaveWindow::kStatusBottomRight),
-                  FromEightBit(window.Status()), Serif(18),
+                  FromEightBit(window.Status()), Serif(16),
                   window.StatusIsProblem() ? kProblemRed : kScoreBlue,
                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap);
     }
