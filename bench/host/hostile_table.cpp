@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -105,7 +107,7 @@ Run ThroughTheHost(hexhive::TForm1& form, const std::string& name, const std::st
     clock.start();
     form.SWFFSCommand(&form, QString::fromStdString(name), QString::fromStdString(argument));
     while (form.ScoreWorkPending() > 0) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     Run run;
     run.answerMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
@@ -158,6 +160,19 @@ int main(int argc, char** argv) {
         }
         std::printf("%-9s %14.0f / %8.0f ms   %14.0f / %8.0f ms\n", c.name, Median(stillBefore),
                     Median(answerBefore), Median(stillAfter), Median(answerAfter));
+    }
+    // A small table, its lock held by another game for the whole wait.
+    {
+        std::filesystem::remove("table.dat");
+        const int held = open("table.dat.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (held < 0 || flock(held, LOCK_EX | LOCK_NB) != 0) {
+            return 1;
+        }
+        const Run before = OnTheWindowsThread("score", "d\t(n) New\t5");
+        const Run after = ThroughTheHost(form, "score", "d\t(n) New\t5");
+        close(held);
+        std::printf("%-9s %14.0f / %8.0f ms   %14.0f / %8.0f ms   (lock held, one run)\n", "score",
+                    before.longestStillMs, before.answerMs, after.longestStillMs, after.answerMs);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
