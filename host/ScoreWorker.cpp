@@ -9,10 +9,12 @@ ScoreWorker::ScoreWorker(ScoreStore store, SetVariableFn setVariable)
       runner_(std::make_unique<QObject>()) {
     thread_.setObjectName("score store");
     runner_->moveToThread(&thread_);
-    thread_.start();
 }
 
 ScoreWorker::~ScoreWorker() {
+    if (!thread_.isRunning()) {
+        return; // no score command was ever sent
+    }
     closing_ = true;
     // Queued behind every command sent, so that each result sent is stored first.
     QMetaObject::invokeMethod(
@@ -23,6 +25,10 @@ ScoreWorker::~ScoreWorker() {
 bool ScoreWorker::Run(const std::string& name, const std::string& argument) {
     if (name != channel::kScore && name != channel::kGetScore && name != channel::kNames) {
         return false;
+    }
+    // Started at the first command: most runs reach none before the window is up.
+    if (!thread_.isRunning()) {
+        thread_.start();
     }
     ++pending_;
     QMetaObject::invokeMethod(
