@@ -31,9 +31,15 @@ bool ScoreWorker::Run(const std::string& name, const std::string& argument) {
         thread_.start();
     }
     ++pending_;
+    const unsigned serial = ++serial_;
+    if (name == channel::kGetScore) {
+        lastGetScore_ = serial;
+    } else if (name == channel::kNames) {
+        lastNames_ = serial;
+    }
     QMetaObject::invokeMethod(
         runner_.get(),
-        [this, name, argument] {
+        [this, name, argument, serial] {
             Writes writes;
             const bool score = name == channel::kScore;
             if (score || !closing_) {
@@ -47,16 +53,21 @@ bool ScoreWorker::Run(const std::string& name, const std::string& argument) {
                 }
             }
             QMetaObject::invokeMethod(
-                this, [this, writes = std::move(writes)] { Deliver(writes); },
+                this,
+                [this, name, serial, writes = std::move(writes)] { Deliver(name, serial, writes); },
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     return true;
 }
 
-void ScoreWorker::Deliver(const Writes& writes) {
-    for (const auto& [path, value] : writes) {
-        setVariable_(path, value);
+void ScoreWorker::Deliver(const std::string& name, unsigned serial, const Writes& writes) {
+    const bool overtaken = (name == channel::kGetScore && serial != lastGetScore_) ||
+                           (name == channel::kNames && serial != lastNames_);
+    if (!overtaken) {
+        for (const auto& [path, value] : writes) {
+            setVariable_(path, value);
+        }
     }
     --pending_;
 }

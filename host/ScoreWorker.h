@@ -34,7 +34,7 @@ class ScoreWorker final : public QObject {
 
   private:
     using Writes = std::vector<std::pair<std::string, std::string>>;
-    void Deliver(const Writes& writes);
+    void Deliver(const std::string& name, unsigned serial, const Writes& writes);
 
     const ScoreStore store_;
     SetVariableFn setVariable_;
@@ -42,6 +42,12 @@ class ScoreWorker final : public QObject {
     std::unique_ptr<QObject> runner_; // lives on thread_: what is queued to it runs there
     std::atomic<bool> closing_{false};
     int pending_ = 0;
+    // The last "getscore" and "names" sent: an older listing's answer, overtaken
+    // by a newer one, is dropped, so that rows of a level no longer asked for are
+    // never written into a window opened afresh.
+    unsigned serial_ = 0;
+    unsigned lastGetScore_ = 0;
+    unsigned lastNames_ = 0;
 };
 
 } // namespace hexhive
