@@ -192,7 +192,7 @@ SetVariableOutcome Scene::SaveAnswered(std::string_view whyNotSaved) {
     if (scoresAnswered_ == scoresSent_) {
         return SetVariableOutcome::WindowNotOpen;
     }
-    // An answer to a save that was left by Cancel, or tried again since, is old news.
+    // An answer to an earlier save (one left by Cancel) is old news.
     if (++scoresAnswered_ != awaitedSave_) {
         return SetVariableOutcome::WindowNotOpen;
     }
