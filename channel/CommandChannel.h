@@ -37,6 +37,9 @@ inline constexpr std::string_view kRootScore = "stScore";
 inline constexpr std::string_view kRootLevel = "stLevel";
 // The score save window's name field.
 inline constexpr std::string_view kNameField = "stName";
+// The score save window's answer to each "score": empty once the result is
+// stored, otherwise a few words on why it is not.
+inline constexpr std::string_view kSaveResultField = "stSaveResult";
 // The score table's row fields, each followed by the row number 1 to 10.
 inline constexpr std::string_view kRowDate = "stDate";
 inline constexpr std::string_view kRowName = "stName";
@@ -61,6 +64,11 @@ inline constexpr int kTableRows = 10;
 // "HexBoard.wndScoreSaveUp.stName"
 [[nodiscard]] inline std::string NameFieldPath() {
     return WindowFieldPath(kScoreSaveWindow, kNameField);
+}
+
+// "HexBoard.wndScoreSaveUp.stSaveResult"
+[[nodiscard]] inline std::string SaveResultPath() {
+    return WindowFieldPath(kScoreSaveWindow, kSaveResultField);
 }
 
 } // namespace hexhive::channel

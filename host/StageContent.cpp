@@ -56,6 +56,9 @@ void AddWindowTexts(std::vector<DialogEntry>& entries, const Scene& scene) {
         text(FromScene(save->stYourScore));
         text(QStringLiteral("Input your name here:"));
         entries.push_back({QAccessible::EditableText, FromScene(save->Name()), std::nullopt});
+        if (!save->Status().empty()) {
+            text(FromScene(save->Status())); // saving, or why the result is not stored
+        }
     } else if (const auto* table = layer.Get<ScoreTableWindow>()) {
         text(QStringLiteral("Best results"));
         for (std::size_t i = 0; i < table->rows.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "host/MoviePlayer.h"
 #include "host/NativeShape.h"
 #include "host/PointerState.h"
+#include "host/ScoreWorker.h"
 #include "scores/ScoreCommands.h"
 #include "screens/text/EightBitText.h"
 
@@ -56,11 +57,22 @@ TForm1::TForm1() {
     TimerDrag->setInterval(kDragIntervalMs);
     connect(TimerDrag, &QTimer::timeout, this, &TForm1::TimerDragTimer);
 
+    // Each score command builds its own table from "table.dat" and the built-in
+    // key, off the window's thread, and writes its answer into the scene.
+    scores_ = std::make_unique<ScoreWorker>(
+        ScoreStore{}, [this](const std::string& path, const std::string& value) {
+            SWF->SetVariable(path, value);
+        });
+
     FormCreate();
     SWF->Play();
 }
 
 TForm1::~TForm1() = default;
+
+int TForm1::ScoreWorkPending() const {
+    return scores_->Pending();
+}
 
 void TForm1::FormCreate() {
     ShapeWindow(false);
@@ -122,12 +134,8 @@ void TForm1::SWFFSCommand(QObject*, const QString& command, const QString& args)
     }};
     const std::string name = ToEightBit(command);
     const std::string argument = ToEightBit(args);
-    // "score", "getscore" and "names" go to the score store, which writes its answer
-    // into the scene; each builds its own table from "table.dat" and the built-in key.
-    const auto setVariable = [this](const std::string& path, const std::string& value) {
-        SWF->SetVariable(path, value);
-    };
-    if (RunScoreCommand(ScoreStore{}, name, argument, setVariable)) {
+    // "score", "getscore" and "names" go to the score store.
+    if (scores_->Run(name, argument)) {
         return;
     }
     for (const Row& row : table) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 class QScreen;
@@ -15,6 +16,7 @@ class QScreen;
 namespace hexhive {
 
 class MoviePlayer;
+class ScoreWorker;
 
 class TForm1 final : public QWidget {
     Q_OBJECT
@@ -27,6 +29,8 @@ class TForm1 final : public QWidget {
     [[nodiscard]] bool IsDragging() const { return dragging_; }
 
     void SWFFSCommand(QObject* sender, const QString& command, const QString& args);
+    // Score commands sent whose answers have not reached the scene yet.
+    [[nodiscard]] int ScoreWorkPending() const;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -57,6 +61,8 @@ class TForm1 final : public QWidget {
 
     MoviePlayer* SWF = nullptr;
     QTimer* TimerDrag = nullptr;
+    // Goes before the player, whose scene its answers are written into.
+    std::unique_ptr<ScoreWorker> scores_;
 
     // The host's only state: the size mode, whether a drag is under way and
     // where in the window the pointer grabbed it.

@@ -1,7 +1,9 @@
 #include "scores/AtomicFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -91,6 +93,7 @@ WriteResult WriteInPlace(const std::filesystem::path& target, std::span<const st
     WriteResult result;
     const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
+        result.systemError = errno;
         result.error = why + "; " + Because("nor can it write in place", target.string());
         return result;
     }
@@ -106,8 +109,12 @@ WriteResult WriteInPlace(const std::filesystem::path& target, std::span<const st
         ok = false;
         result.error = Because("cannot flush", target.string());
     }
+    if (!ok) {
+        result.systemError = errno;
+    }
     const bool closed = close(fd) == 0;
     if (ok && !closed) {
+        result.systemError = errno;
         ok = false;
         result.error = Because("cannot close", target.string());
     }
@@ -192,6 +199,7 @@ WriteResult WriteFileAtomically(const std::filesystem::path& path,
     }
     if (!step(WriteStep::Create)) {
         result.error = Because("cannot create a temporary file for", target.string());
+        result.systemError = errno;
         return result;
     }
     TemporaryFile temp(target);
@@ -202,6 +210,7 @@ WriteResult WriteFileAtomically(const std::filesystem::path& path,
             return WriteInPlace(target, bytes, step, why);
         }
         result.error = why;
+        result.systemError = temp.createError();
         return result;
     }
     // A shared table must stay readable to the others: keep its permissions.
@@ -210,6 +219,7 @@ WriteResult WriteFileAtomically(const std::filesystem::path& path,
     }
     result.error = FillAndRename(temp, target, bytes, step);
     if (!result.error.empty()) {
+        result.systemError = errno;
         return result;
     }
     SyncFolderOf(target, step);
@@ -242,6 +252,47 @@ std::filesystem::path MoveAside(const std::filesystem::path& path, std::string& 
     }
     error = "cannot move aside " + path.string() + ": no free name";
     return {};
+}
+
+int RemoveLeftTemporaries(const std::filesystem::path& path) {
+    const std::string prefix = path.filename().string() + ".tmp-";
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(folder, ec);
+    if (ec) {
+        return 0;
+    }
+    int removed = 0;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        // "PID-N", digits only on both sides.
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        const auto digits = [](std::string_view text) {
+            return !text.empty() && text.size() <= 9 &&
+                   std::all_of(text.begin(), text.end(),
+                               [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (dash == std::string::npos || !digits(std::string_view(rest).substr(0, dash)) ||
+            !digits(std::string_view(rest).substr(dash + 1))) {
+            continue;
+        }
+        const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+        // EPERM means the process lives under another user: its file stays.
+        if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        if (unlink(entry.path().c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 } // namespace hexhive

@@ -24,6 +24,8 @@ struct WriteResult {
     bool inPlace = false;
     // Why the write failed, or why it was made in place.
     std::string error;
+    // The system's reason for a failure, when there is one.
+    int systemError = 0;
 };
 
 // Follows `path` through symbolic links to the name they finally lead to,
@@ -43,5 +45,10 @@ WriteResult WriteFileAtomically(const std::filesystem::path& path,
 // so that no earlier copy is overwritten. Returns the new path, or an empty
 // one with `error` set.
 std::filesystem::path MoveAside(const std::filesystem::path& path, std::string& error);
+
+// Removes the temporary files "<path>.tmp-PID-N" that writers of `path` left
+// behind when they were killed: only those whose process no longer exists.
+// Returns how many were removed.
+int RemoveLeftTemporaries(const std::filesystem::path& path);
 
 } // namespace hexhive

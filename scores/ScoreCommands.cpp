@@ -2,7 +2,11 @@
 
 #include "channel/CommandChannel.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace hexhive {
 namespace {
@@ -30,11 +34,14 @@ std::string Unreadable(const ScoreStore& store, const LoadResult& loaded) {
 
 // Loads for a listing: a file that gives no table lists nothing, and says why.
 CommandOutcome LoadForListing(const ScoreStore& store, TScoresTable& table) {
+    table.SetSizeLimit(store.sizeLimit);
     const LoadResult loaded = Load(store, table);
     if (loaded.failed()) {
         Report(store, Unreadable(store, loaded) + "; it counts as empty");
     }
-    return {.loaded = !loaded.failed(), .saved = true};
+    CommandOutcome outcome;
+    outcome.loaded = !loaded.failed();
+    return outcome;
 }
 
 // The file that "score" locks, moves aside and replaces: the one a link leads
@@ -63,41 +70,65 @@ std::string ShownName(const std::string& name) {
 
 CommandOutcome CommandScore(const ScoreStore& store, std::string_view argument) {
     CommandOutcome outcome;
+    const std::string shortName = store.file.filename().string();
+    const auto fail = [&](const std::string& line, std::string why) {
+        Report(store, "score file " + store.file.string() + " not saved: " + line +
+                          "; the new result is not stored");
+        outcome.saved = false;
+        outcome.whyNotSaved = std::move(why);
+        return outcome;
+    };
     const std::filesystem::path file = TableFile(store.file);
     const FileLock lock = FileLock::ForUpdate(file, store.lockWait);
     if (lock.outcome() == LockOutcome::TimedOut) {
-        Report(store, "score file " + store.file.string() + " not saved: " + lock.problem() +
-                          " for " + std::to_string(store.lockWait.limit.count()) +
-                          " ms; the new result is not stored");
-        outcome.saved = false;
-        return outcome;
+        return fail(lock.problem() + " for " + std::to_string(store.lockWait.limit.count()) + " ms",
+                    "another game is saving");
     }
     if (lock.outcome() == LockOutcome::Unavailable) {
         Report(store, "score file " + store.file.string() +
                           " saved without a lock, as none could be taken: " + lock.problem());
     }
     TScoresTable table(store.key);
+    table.SetSizeLimit(store.sizeLimit);
     const LoadResult loaded = Load(store, table);
-    std::error_code ec;
-    if (loaded.failed() && std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
-        outcome.loaded = false;
-        // Writing over a file we could not read would lose its results for good.
+    outcome.loaded = !loaded.failed();
+    if (loaded.failed() && !loaded.damaged()) {
+        // Not shown to be damaged: replacing it could lose every result in it.
+        return fail("could not be read (" + DescribeLoad(loaded) + "); it is left as it was",
+                    "cannot read " + shortName + " (" +
+                        (loaded.systemError != 0 ? std::string(std::strerror(loaded.systemError))
+                                                 : std::string(DescribeLoadStatus(loaded.status))) +
+                        ")");
+    }
+    struct stat st {};
+    if (lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+        // Its owner made it read-only: replacing it would undo that.
+        return fail("this user may not write it (" + std::string(std::strerror(errno)) + ")",
+                    shortName + " is read-only");
+    }
+    if (loaded.failed()) {
         std::string error;
         const std::filesystem::path aside = MoveAside(file, error);
         if (aside.empty()) {
-            Report(store,
-                   Unreadable(store, loaded) + " and " + error + "; the new result is not stored");
-            outcome.saved = false;
-            return outcome;
+            return fail(Unreadable(store, loaded) + " and " + error,
+                        shortName + " is damaged and cannot be moved aside");
         }
         Report(store, Unreadable(store, loaded) + "; moved it to " + aside.string());
     }
+    RemoveLeftTemporaries(file);
     table.AddResult(argument);
     const WriteResult saved = table.SaveToFile(store.file);
     if (!saved.ok) {
-        Report(store, "score file " + store.file.string() + " not saved: " + saved.error);
-        outcome.saved = false;
-    } else if (saved.inPlace) {
+        return fail(saved.error,
+                    saved.systemError == EFBIG
+                        ? shortName + " is full"
+                        : "cannot write " + shortName +
+                              (saved.systemError != 0
+                                   ? " (" + std::string(std::strerror(saved.systemError)) + ")"
+                                   : ""));
+    }
+    if (saved.inPlace) {
         Report(store, "score file " + store.file.string() +
                           " saved in place, not atomically: " + saved.error);
     }

@@ -28,12 +28,16 @@ struct ScoreStore {
     std::ostream* problems = &std::cerr;
     // How long "score" waits for another game's save to finish.
     LockWait lockWait;
+    // The largest file read or written.
+    std::uintmax_t sizeLimit = kLargestScoreFile;
 };
 
 // What a command met. The game does not look; the tool makes it its exit status.
 struct CommandOutcome {
     bool loaded = true; // false: a file was there but gave no table
     bool saved = true;  // false: "score" could not store its result
+    // Why "score" stored nothing, in a few words for the player.
+    std::string whyNotSaved;
     [[nodiscard]] bool ok() const { return loaded && saved; }
 };
 

@@ -19,9 +19,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t kChecksumSize = 4;
 
-// Far above any real table (ten thousand results take about 400 KiB), low
-// enough that a wrong file named like the table cannot exhaust memory.
-constexpr std::uintmax_t kLargestFile = 16u << 20;
 constexpr std::size_t kPiece = 10240;
 
 class Descriptor {
@@ -43,7 +40,7 @@ class Descriptor {
 // Reads only a regular file of sane size. A FIFO, a device or a folder under
 // the table's name is refused before reading, and O_NONBLOCK keeps the open
 // itself from waiting on a FIFO that has no writer.
-LoadResult ReadWholeFile(const std::filesystem::path& path, Bytes& bytes) {
+LoadResult ReadWholeFile(const std::filesystem::path& path, std::uintmax_t limit, Bytes& bytes) {
     struct stat st {};
     if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         return {LoadStatus::NotRegularFile};
@@ -59,7 +56,7 @@ LoadResult ReadWholeFile(const std::filesystem::path& path, Bytes& bytes) {
     if (!S_ISREG(st.st_mode)) {
         return {LoadStatus::NotRegularFile};
     }
-    if (static_cast<std::uintmax_t>(st.st_size) > kLargestFile) {
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) {
         return {LoadStatus::TooLarge};
     }
     bytes.reserve(static_cast<std::size_t>(st.st_size));
@@ -76,7 +73,7 @@ LoadResult ReadWholeFile(const std::filesystem::path& path, Bytes& bytes) {
             return {};
         }
         // The file may grow while it is read.
-        if (bytes.size() + static_cast<std::size_t>(got) > kLargestFile) {
+        if (bytes.size() + static_cast<std::size_t>(got) > limit) {
             return {LoadStatus::TooLarge};
         }
         bytes.insert(bytes.end(), piece, piece + got);
@@ -102,7 +99,7 @@ LoadResult TScoresTable::LoadFromFile(const std::filesystem::path& path) {
 
 LoadResult TScoresTable::Load(const std::filesystem::path& path) {
     Bytes file;
-    if (const LoadResult read = ReadWholeFile(path, file); !read.ok()) {
+    if (const LoadResult read = ReadWholeFile(path, sizeLimit_, file); !read.ok()) {
         return read;
     }
     if (file.size() < kChecksumSize) {
@@ -135,6 +132,13 @@ WriteResult TScoresTable::SaveToFile(const std::filesystem::path& path, const Wr
         file[frameSize + i] = static_cast<std::uint8_t>(checksum >> (8 * i));
     }
     file.resize(frameSize + kChecksumSize);
+    if (file.size() > sizeLimit_) {
+        WriteResult full;
+        full.error = "the table would take " + std::to_string(file.size()) +
+                     " bytes, more than the " + std::to_string(sizeLimit_) + " that are read back";
+        full.systemError = EFBIG;
+        return full;
+    }
     return WriteFileAtomically(path, file, hook);
 }
 

@@ -43,7 +43,20 @@ struct LoadResult {
     [[nodiscard]] bool ok() const { return status == LoadStatus::Loaded; }
     // A file was there but gave no table; a missing file is no failure.
     [[nodiscard]] bool failed() const { return !ok() && status != LoadStatus::Missing; }
+    // The file was read, or looked at, and is no table: keeping it aside loses
+    // nothing. A file that could not be opened or read has not been shown to be
+    // damaged and must stay where it is.
+    [[nodiscard]] bool damaged() const {
+        return status == LoadStatus::NotRegularFile || status == LoadStatus::TooLarge ||
+               status == LoadStatus::TooShort || status == LoadStatus::LengthOutOfRange ||
+               status == LoadStatus::ChecksumMismatch;
+    }
 };
+
+// The largest score file that is read, and so the largest that is written: far
+// above any real table (ten thousand results take about 400 KiB), low enough
+// that a wrong file named like the table cannot exhaust memory.
+inline constexpr std::uintmax_t kLargestScoreFile = 16u << 20;
 
 // The cause of a load's failure in words, with the system's reason if any.
 [[nodiscard]] std::string DescribeLoad(const LoadResult& result);
@@ -58,6 +71,10 @@ class TScoresTable {
 
     explicit TScoresTable(const CipherKey& fileKey);
 
+    // Lowers the size limit that loading and saving share (tests use a small one).
+    void SetSizeLimit(std::uintmax_t bytes) { sizeLimit_ = bytes; }
+    [[nodiscard]] std::uintmax_t SizeLimit() const { return sizeLimit_; }
+
     // Parses the argument of the command "score": date, tab, name, tab, score.
     void AddResult(std::string_view argument);
     // Puts a result after every result of the same score.
@@ -69,7 +86,8 @@ class TScoresTable {
     // On failure the table is left empty; it never throws.
     LoadResult LoadFromFile(const std::filesystem::path& path);
     // Writes the retained results atomically (in place only where the folder
-    // allows no other way); on failure the old file is untouched.
+    // allows no other way); on failure the old file is untouched. A file that
+    // would pass the size limit is not written, since it could not be read back.
     WriteResult SaveToFile(const std::filesystem::path& path, const WriteStepHook& hook = {});
 
     // The plaintext the file holds: one line per retained result, best first.
@@ -88,6 +106,7 @@ class TScoresTable {
     ResultMap results_;
     std::map<std::string, int> nameCounts_;
     CipherKey fileKey_;
+    std::uintmax_t sizeLimit_ = kLargestScoreFile;
 };
 
 // The value of a score text: leading white space, an optional sign, then

@@ -108,6 +108,9 @@ void Scene::EndOfGame(std::int64_t score) {
 }
 
 void Scene::Send(std::string_view name, std::string_view argument) {
+    if (name == channel::kScore) {
+        awaitedSave_ = ++scoresSent_;
+    }
     if (services_.command) {
         services_.command(name, argument);
     }
@@ -153,6 +156,9 @@ SetVariableOutcome Scene::SetVariable(std::string_view path, std::string_view va
     if (path == channel::kRootLevel) {
         stLevel_ = value;
         return SetVariableOutcome::Written;
+    }
+    if (path == channel::SaveResultPath()) {
+        return SaveAnswered(value);
     }
     std::string_view parts[3];
     if (!SplitPath(path, parts, 3) || parts[0] != channel::kBoard) {
@@ -203,6 +209,35 @@ bool Scene::EditNameField(std::string_view text) {
     }
     window->TypeName(text);
     return true;
+}
+
+SetVariableOutcome Scene::SaveAnswered(std::string_view whyNotSaved) {
+    // An answer to no "score" of ours (the host stored a result of its own) counts for nothing.
+    if (scoresAnswered_ == scoresSent_) {
+        return SetVariableOutcome::WindowNotOpen;
+    }
+    // An answer to an earlier save (one left by Cancel) is old news.
+    if (++scoresAnswered_ != awaitedSave_) {
+        return SetVariableOutcome::WindowNotOpen;
+    }
+    ScoreSaveWindow* open = windows_.Get<ScoreSaveWindow>();
+    ScoreSaveWindow* window = open != nullptr ? open : (setAside_ ? &*setAside_ : nullptr);
+    if (window == nullptr) {
+        return SetVariableOutcome::WindowNotOpen;
+    }
+    if (!window->SaveAnswered(whyNotSaved)) {
+        return SetVariableOutcome::Written; // Ok itself acts on it
+    }
+    if (window->State() == ScoreSaveWindow::SaveState::Saved) {
+        if (open != nullptr) {
+            windows_.Remove();
+        } else {
+            setAside_.reset();
+        }
+        NewGame();
+    }
+    Send(channel::kPaint);
+    return SetVariableOutcome::Written;
 }
 
 void Scene::ReturnToEndedGame() {

@@ -165,6 +165,9 @@ class Scene final : private BoardServices, private WindowServices {
     }
     // Once no window is open, the set-aside score save window comes back as it was.
     void ReturnToEndedGame();
+    // The host's answer to a "score": the waiting score save window goes once
+    // its result is stored, and shows why when it is not.
+    SetVariableOutcome SaveAnswered(std::string_view whyNotSaved);
 
     template <class W> void ShowWindow(W window = {}) {
         if (windows_.IsOpen<W>()) {
@@ -196,6 +199,11 @@ class Scene final : private BoardServices, private WindowServices {
     WindowLayer windows_;
     // The score save window of an ended game while another window is open over it.
     std::optional<ScoreSaveWindow> setAside_;
+    // The host answers every "score" once, in order: the answer numbered
+    // awaitedSave_ is the one the score save window waits for.
+    unsigned scoresSent_ = 0;
+    unsigned scoresAnswered_ = 0;
+    unsigned awaitedSave_ = 0;
     ButtonTracker tracker_;
     bool initialized_ = false;
     KeyCursor cursor_;

@@ -50,6 +50,20 @@ void ScoreSaveWindow::SetName(std::string_view text) {
     stName_ = KeptName(text);
 }
 
+bool ScoreSaveWindow::SaveAnswered(std::string_view whyNotSaved) {
+    if (state_ != SaveState::Saving) {
+        return false;
+    }
+    if (whyNotSaved.empty()) {
+        state_ = SaveState::Saved;
+        status_.clear();
+    } else {
+        state_ = SaveState::Failed;
+        status_ = "Not saved: " + std::string(whyNotSaved) + ".\nOk tries again.";
+    }
+    return !sending_;
+}
+
 void ScoreSaveWindow::TypeName(std::string_view text) {
     SetName(text);
     nameTyped_ = true;
@@ -67,10 +81,20 @@ std::vector<Button> ScoreSaveWindow::Buttons() const {
 
 AfterRelease ScoreSaveWindow::Release(ButtonId id, WindowServices& scene) {
     if (id == ButtonId::ScoreSaveOk) {
+        if (state_ == SaveState::Saving) {
+            return AfterRelease::StaysOpen; // one save at a time
+        }
+        state_ = SaveState::Saving;
+        status_ = "Saving your result...";
         // The result of the game that ended, as the window shows it: a game started
         // meanwhile from the top bar has a score of its own, usually 0.
+        sending_ = true;
         scene.Send(channel::kScore,
                    ScoreArgument(scene.Today(), scene.RootVariables().opLevel, Name(), score_));
+        sending_ = false;
+        if (state_ != SaveState::Saved) {
+            return AfterRelease::StaysOpen; // the answer comes later, or it failed
+        }
         scene.NewGame();
         return AfterRelease::Removed;
     }
@@ -95,7 +119,10 @@ bool ScoreSaveWindow::IsField(std::string_view field) {
 
 void ScoreSaveWindow::Write(std::string_view field, std::string_view value) {
     if (field == channel::kNameField) {
-        SetName(value);
+        // An offer that comes after the player began to type is too late.
+        if (!nameTyped_) {
+            SetName(value);
+        }
     } else {
         stYourScore = value;
     }

@@ -20,6 +20,13 @@ struct ScoreSaveWindow {
     static constexpr Point kScoreLineBottomRight{142, -51.4};
     static constexpr Point kNameFieldTopLeft{-158.95, 6.25};
     static constexpr Point kNameFieldBottomRight{165, 39};
+    // The line that tells how the save goes, between the name field and the buttons.
+    static constexpr Point kStatusTopLeft{-158.95, 44};
+    static constexpr Point kStatusBottomRight{165, 104};
+
+    // Ok sends the result and the window waits for the host's answer: it goes
+    // once the result is stored, and stays with the name and the reason when not.
+    enum class SaveState { Editing, Saving, Saved, Failed };
 
     std::string stYourScore;
 
@@ -35,6 +42,15 @@ struct ScoreSaveWindow {
     // holds the name the host offered.
     [[nodiscard]] bool NameTyped() const { return nameTyped_; }
 
+    [[nodiscard]] SaveState State() const { return state_; }
+    // What the window tells of the save; empty while nothing was sent.
+    [[nodiscard]] const std::string& Status() const { return status_; }
+    [[nodiscard]] bool StatusIsProblem() const { return state_ == SaveState::Failed; }
+    // The host's answer to the "score" this window sent: empty when stored,
+    // otherwise why not. Returns true when the scene should act on it now, false
+    // when the window was not waiting or is still inside its own Ok.
+    bool SaveAnswered(std::string_view whyNotSaved);
+
     void Open(WindowServices& scene);
     [[nodiscard]] std::vector<Button> Buttons() const;
     AfterRelease Release(ButtonId id, WindowServices& scene);
@@ -46,6 +62,10 @@ struct ScoreSaveWindow {
   private:
     std::string stName_;
     bool nameTyped_ = false;
+    SaveState state_ = SaveState::Editing;
+    std::string status_;
+    // Inside Ok's send, where a host that answers at once answers.
+    bool sending_ = false;
     // The score of the game that ended, which Ok saves whatever game runs meanwhile.
     std::string score_ = "0";
 };

@@ -88,6 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
                                    rig.scene().ShowScoreSaveWnd(1234);
                                    (void)rig.scene().EditNameField("Ann");
                                }},
+                      Snapshot{"score-save-not-saved",
+                               [](StageRig& rig) {
+                                   rig.scene().ShowScoreSaveWnd(1234);
+                                   (void)rig.scene().EditNameField("Ann");
+                                   (void)rig.scene().ActivateButton(ButtonId::ScoreSaveOk);
+                                   (void)rig.scene().SetVariable(
+                                       channel::SaveResultPath(),
+                                       "cannot read table.dat (Permission denied)");
+                               }},
                       Snapshot{"score-table", FullScoreTable},
                       Snapshot{"top-bar-over",
                                [](StageRig& rig) {

@@ -2,6 +2,8 @@
 // 800 x 600 screen: the command table, the size modes, the drag flag, the
 // score commands' round trip into the scene and the name field's line edit.
 
+#include "ScoreWork.h"
+
 #include "host/MoviePlayer.h"
 #include "host/SceneClock.h"
 #include "host/TForm1.h"
@@ -93,6 +95,7 @@ class Host : public ::testing::Test {
     void Command(const QString& name, const QString& args = {}) {
         form_->SWFFSCommand(form_->Player(), name, args);
     }
+    void Settle() { ASSERT_TRUE(SettleScoreWork(*form_)) << "the score store never answered"; }
 
     std::filesystem::path folder_, previous_;
     std::unique_ptr<TForm1> form_;
@@ -207,8 +210,10 @@ TEST_F(Host, TheDragTimerEndsADragOnceTheButtonIsUp) {
 TEST_F(Host, ScoreTableWindowIsFilledFromTheScoreFile) {
     Command("score", "2001-Dec-5\t(n) Ann\t1200");
     Command("score", "2001-Dec-6\t(e) Bob\t900");
+    Settle();
     ASSERT_TRUE(std::filesystem::exists("table.dat"));
     ClickStage(*form_->Player(), {215.9, 17.35}); // Scores, at level Novice
+    Settle();
     const auto* table = form_->Player()->scene().Windows().Get<ScoreTableWindow>();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->rows[0].stDate, "2001-Dec-5");
@@ -219,11 +224,13 @@ TEST_F(Host, ScoreTableWindowIsFilledFromTheScoreFile) {
 
 TEST_F(Host, NameFieldLineEditFollowsTheSceneBothWays) {
     Command("score", QString::fromUtf8("d\t(n) Zoë\t50")); // stored as 8-bit Windows-1252
+    Settle();
     const auto* early = form_->findChild<QLineEdit*>("stName");
     EXPECT_TRUE(early == nullptr || !early->isVisible());
 
     Scene& scene = form_->Player()->scene();
     scene.ShowScoreSaveWnd(150);
+    Settle();
     form_->Player()->Repaint();
     auto* edit = form_->findChild<QLineEdit*>("stName");
     ASSERT_NE(edit, nullptr);
@@ -251,6 +258,7 @@ class NameFieldKeys : public Host {
     // stored best name of Novice offered.
     QLineEdit* OpenScoreSave() {
         form_->Player()->scene().ShowScoreSaveWnd(150);
+        EXPECT_TRUE(SettleScoreWork(*form_));
         form_->Player()->Repaint();
         auto* edit = form_->findChild<QLineEdit*>("stName");
         EXPECT_TRUE(edit != nullptr && edit->isVisible());
@@ -258,12 +266,14 @@ class NameFieldKeys : public Host {
     }
     [[nodiscard]] const ScoreTableWindow* OpenTable() {
         ClickStage(*form_->Player(), {215.9, 17.35}); // Scores
+        EXPECT_TRUE(SettleScoreWork(*form_));
         return form_->Player()->scene().Windows().Get<ScoreTableWindow>();
     }
 };
 
 TEST_F(NameFieldKeys, TheOfferedNameIsSelectedAndEnterSavesWhatReplacesIt) {
     Command("score", QString::fromUtf8("d\t(n) Zoë\t50"));
+    Settle();
     QLineEdit* edit = OpenScoreSave();
     EXPECT_EQ(edit->selectedText(), QString::fromUtf8("Zoë"));
     EXPECT_EQ(form_->focusWidget(), edit);
@@ -271,6 +281,7 @@ TEST_F(NameFieldKeys, TheOfferedNameIsSelectedAndEnterSavesWhatReplacesIt) {
     EXPECT_EQ(edit->text(), "Bo");
 
     Key(edit, Qt::Key_Return);
+    Settle();
     EXPECT_FALSE(form_->Player()->scene().Windows().AnyOpen());
     EXPECT_FALSE(edit->isVisible());
     const ScoreTableWindow* table = OpenTable();

@@ -2,6 +2,8 @@
 // table, keys and shortcuts reaching the scene, the menu's items, and the stage's
 // accessibility tree as Qt's own API reports it.
 
+#include "ScoreWork.h"
+
 #include "host/KeyMap.h"
 #include "host/KeysDialog.h"
 #include "host/MoviePlayer.h"
@@ -339,6 +341,7 @@ TEST_F(KeyboardHost, TheNameFieldKeepsItsKeysAndEnterSaves) {
     Key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), field);
     Key(Qt::Key_Return);
+    ASSERT_TRUE(SettleScoreWork(*form_));
     EXPECT_FALSE(scene().Windows().AnyOpen());
     EXPECT_TRUE(std::filesystem::exists(folder_ / "table.dat"));
 }
@@ -386,6 +389,7 @@ TEST_F(KeyboardHost, ClicksOnTheSaveWindowLeaveTheKeysWithTheNameFieldUntilItGoe
     const QPointF onOk =
         StagePainter::StageToTarget(player().rect()).map(QPointF(okArea.centre.x, okArea.centre.y));
     QTest::mouseClick(&player(), Qt::LeftButton, {}, onOk.toPoint());
+    ASSERT_TRUE(SettleScoreWork(*form_));
     ASSERT_FALSE(scene().Windows().AnyOpen());
     const int cursor = scene().CursorCell();
     Key(Qt::Key_Right);

@@ -7,6 +7,7 @@
 #include "scores/ScoreCommands.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <set>
 #include <sstream>
 #include <sys/file.h>
@@ -140,6 +141,147 @@ TEST_F(SharedTable, InAReadOnlyFolderAWritableTableIsWrittenInPlace) {
         EXPECT_EQ(ModeOf(Path("ro/table.dat")), c.tableMode);
         EXPECT_EQ(NamesIn(Path("ro")), std::vector<std::string>{"table.dat"});
     }
+}
+
+// What an ordinary user's save does to tables it cannot read, may not write,
+// or that have grown to the size limit, and to temporary files left behind.
+// The folder is open to everyone, as a folder shared by several players is.
+TEST_F(SharedTable, AnOrdinaryUsersSaveLeavesWhatItCannotReadOrWriteAsItWas) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to hand files to another user";
+    }
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr || nobody->pw_uid == 0) {
+        GTEST_SKIP() << "no unprivileged user";
+    }
+    const uid_t user = nobody->pw_uid;
+    // A process that has ended, and one that still runs, each with a
+    // temporary file of its own left beside the table.
+    const pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    int hold[2];
+    ASSERT_EQ(pipe(hold), 0);
+    const pid_t live = fork();
+    ASSERT_GE(live, 0);
+    if (live == 0) {
+        close(hold[1]);
+        char end = 0;
+        (void)!read(hold[0], &end, 1);
+        _exit(0);
+    }
+    close(hold[0]);
+    const std::string deadTemp = "table.dat.tmp-" + std::to_string(dead) + "-0";
+    const std::string liveTemp = "table.dat.tmp-" + std::to_string(live) + "-3";
+
+    const std::vector<std::string> untouched = {"table.dat", "table.dat.lock"};
+    const struct {
+        const char* what;
+        uid_t owner; // of the table
+        mode_t mode;
+        bool damaged = false;
+        std::uintmax_t sizeLimit = kLargestScoreFile;
+        bool temporaries = false;
+        bool saved;
+        const char* said; // in the report
+        const char* why;  // for the player; empty when saved
+        std::vector<std::string> namesAfter;
+    } cases[] = {
+        {"an unreadable valid table of one's own", user, 0200, false, kLargestScoreFile, false,
+         false, "could not be read (cannot open: Permission denied); it is left as it was",
+         "cannot read table.dat (Permission denied)", untouched},
+        {"root's private table in a shared folder", 0, 0600, false, kLargestScoreFile, false, false,
+         "could not be read", "cannot read table.dat (Permission denied)", untouched},
+        {"root's readable table in a shared folder", 0, 0644, false, kLargestScoreFile, false,
+         false, "may not write it", "table.dat is read-only", untouched},
+        {"a read-only table of one's own", user, 0444, false, kLargestScoreFile, false, false,
+         "may not write it", "table.dat is read-only", untouched},
+        {"a table one more result would take past the limit", user, 0644, false, 35, false, false,
+         "more than the 35 that are read back", "table.dat is full", untouched},
+        {"a table one more result takes exactly to the limit", user, 0644, false, 36, false, true,
+         "", "", untouched},
+        {"a writable table", user, 0644, false, kLargestScoreFile, false, true, "", "", untouched},
+        {"a damaged table of one's own",
+         user,
+         0644,
+         true,
+         kLargestScoreFile,
+         false,
+         true,
+         "moved it to",
+         "",
+         {"table.dat", "table.dat.damaged", "table.dat.lock"}},
+        {"temporary files of a dead and of a live process",
+         user,
+         0644,
+         false,
+         kLargestScoreFile,
+         true,
+         true,
+         "",
+         "",
+         {"table.dat", "table.dat.lock", liveTemp}},
+    };
+    ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path shared = Path("shared" + std::to_string(++n));
+        std::filesystem::create_directory(shared);
+        ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+        const std::filesystem::path table = shared / "table.dat";
+        Seed(table, {"d\t(n) Old\t1"});
+        if (c.damaged) {
+            WriteBytes(table, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+        }
+        if (c.temporaries) {
+            WriteBytes(shared / deadTemp, {1});
+            WriteBytes(shared / liveTemp, {2});
+        }
+        ASSERT_EQ(chown(table.c_str(), c.owner, 0), 0);
+        ASSERT_EQ(chmod(table.c_str(), c.mode), 0);
+        const Bytes before = ReadBytes(table);
+
+        std::string why;
+        const std::optional<ChildResult> child = RunUnprivileged(
+            [&](std::string& output) {
+                std::ostringstream problems;
+                store_.problems = &problems;
+                store_.file = table;
+                store_.sizeLimit = c.sizeLimit;
+                const CommandOutcome outcome = CommandScore(store_, "d\t(n) New\t2");
+                output = outcome.whyNotSaved + "\n" + problems.str();
+                return outcome.saved ? 0 : 1;
+            },
+            why);
+        if (!child) {
+            GTEST_SKIP() << "needs an unprivileged user: " << why;
+        }
+        EXPECT_EQ(child->exitStatus, c.saved ? 0 : 1) << child->output;
+        const std::string whyNotSaved = child->output.substr(0, child->output.find('\n'));
+        EXPECT_EQ(whyNotSaved, c.why);
+        EXPECT_NE(child->output.find(c.said), std::string::npos) << child->output;
+        EXPECT_EQ(NamesIn(shared), c.namesAfter);
+        struct stat st {};
+        ASSERT_EQ(stat(table.c_str(), &st), 0);
+        if (!c.saved) {
+            EXPECT_EQ(ReadBytes(table), before);
+            EXPECT_EQ(st.st_uid, c.owner);
+            EXPECT_EQ(st.st_mode & 07777, c.mode);
+            continue;
+        }
+        // What the writer made, the reader takes back under the same limit.
+        TScoresTable reread(kTestKey);
+        reread.SetSizeLimit(c.sizeLimit);
+        ASSERT_TRUE(reread.LoadFromFile(table).ok());
+        EXPECT_EQ(Listing(reread), c.damaged ? "2 d (n) New\n" : "2 d (n) New\n1 d (n) Old\n");
+        EXPECT_EQ(std::filesystem::file_size(table) <= c.sizeLimit, true);
+    }
+    close(hold[1]);
+    waitpid(live, nullptr, 0);
 }
 
 // A clock that only moves when slept on, so waiting costs no real time.

@@ -11,8 +11,10 @@ namespace {
 std::filesystem::path FreshScoreFile() {
     static std::atomic<int> counter{0};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                             std::to_string(counter++) + ".dat";
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                       std::to_string(counter++) + ".dat";
+    // Parameterised tests have slashes in their names: one file, no folders.
+    std::replace(name.begin(), name.end(), '/', '_');
     auto path = std::filesystem::temp_directory_path() / ("hexhive_scene_" + name);
     std::filesystem::remove(path);
     return path;
@@ -26,10 +28,19 @@ SceneHarness::SceneHarness()
           .command =
               [this](std::string_view name, std::string_view argument) {
                   commands_.emplace_back(name, argument);
-                  (void)RunScoreCommand(store_, name, argument,
-                                        [this](const std::string& path, const std::string& value) {
-                                            (void)scene_.SetVariable(path, value);
-                                        });
+                  const auto outcome =
+                      RunScoreCommand(store_, name, argument,
+                                      [this](const std::string& path, const std::string& value) {
+                                          (void)scene_.SetVariable(path, value);
+                                      });
+                  // Every "score" is answered, at once or when the test says.
+                  if (outcome && name == channel::kScore) {
+                      if (deferSaveAnswers_) {
+                          saveAnswers_.push_back(outcome->whyNotSaved);
+                      } else {
+                          (void)scene_.SetVariable(channel::SaveResultPath(), outcome->whyNotSaved);
+                      }
+                  }
               },
           .openAddress = [this](std::string_view address) { addresses_.emplace_back(address); },
           .nowMs = [this] { return nowMs_; },
@@ -44,6 +55,13 @@ SceneHarness::SceneHarness()
     store_.checksumReport = nullptr;
     store_.problems = nullptr;
     scene_.Start();
+}
+
+void SceneHarness::AnswerNextSave() {
+    ASSERT_FALSE(saveAnswers_.empty());
+    const std::string answer = saveAnswers_.front();
+    saveAnswers_.erase(saveAnswers_.begin());
+    (void)scene_.SetVariable(channel::SaveResultPath(), answer);
 }
 
 SceneHarness::~SceneHarness() {

@@ -47,7 +47,13 @@ class SceneHarness : public ::testing::Test {
     // Random moves until the game ends; false when it has not ended after many moves.
     bool PlayUntilGameEnds();
 
+    // Answers to "score" held back until AnswerNextSave, as a host answers
+    // once the store's work is done.
+    void AnswerNextSave();
+
     std::filesystem::path scoreFile_;
+    bool deferSaveAnswers_ = false;
+    std::vector<std::string> saveAnswers_;
     ScoreStore store_;
     std::int64_t nowMs_ = 0;
     std::mt19937 random_{12345};

@@ -138,6 +138,94 @@ TEST_F(ScoreSession, OkSavesTheEndedGameEvenAfterANewGameStartedMeanwhile) {
     EXPECT_THAT(TakeCommands(), Contains(Pair("score", "2001-Dec-5\t(m) Ann\t" + finalScore)));
 }
 
+// A save the store refuses: the window stays with the typed name and the
+// reason, the game stays over, and Ok tries again.
+TEST_F(ScoreSession, AFailedSaveKeepsTheWindowAndOkTriesAgain) {
+    ASSERT_TRUE(PlayUntilGameEnds());
+    const std::string finalScore = scene_.Root().stScore;
+    store_.file = scoreFile_.parent_path() / "no-such-folder" / "table.dat";
+    scene_.EditNameField("Ann");
+    (void)TakeCommands();
+    ClickButton(ButtonId::ScoreSaveOk);
+    EXPECT_THAT(TakeCommands(), Contains(Pair("score", "2001-Dec-5\t(m) Ann\t" + finalScore)));
+    ASSERT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>());
+    EXPECT_EQ(SaveWindow()->Name(), "Ann");
+    EXPECT_EQ(SaveWindow()->State(), ScoreSaveWindow::SaveState::Failed);
+    EXPECT_EQ(SaveWindow()->Status(),
+              "Not saved: cannot write table.dat (No such file or directory).\nOk tries again.");
+    EXPECT_TRUE(SaveWindow()->StatusIsProblem());
+    EXPECT_EQ(BallsOnBoard(), NumCells); // no new game yet
+    RunFrames(100);                      // nor does the board check open a second window
+    EXPECT_EQ(SaveWindow()->Name(), "Ann");
+
+    store_.file = scoreFile_;
+    ClickButton(ButtonId::ScoreSaveOk);
+    EXPECT_FALSE(scene_.Windows().AnyOpen());
+    EXPECT_EQ(scene_.Root().stScore, "0");
+    ClickButton(ButtonId::Scores);
+    EXPECT_EQ(Table()->rows[0].stName, "Ann");
+    EXPECT_EQ(Table()->rows[0].stScore, finalScore);
+}
+
+// The host answers once the store's work is done: meanwhile the window says
+// it is saving, a second Ok sends nothing, and Cancel still leaves.
+TEST_F(ScoreSession, TheWindowWaitsForTheAnswerAndSaysSo) {
+    deferSaveAnswers_ = true;
+    const struct {
+        const char* what;
+        bool cancelWhileSaving;
+    } cases[] = {{"answered while waiting", false}, {"left with Cancel meanwhile", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(PlayUntilGameEnds());
+        scene_.EditNameField("Bo");
+        (void)TakeCommands();
+        ClickButton(ButtonId::ScoreSaveOk);
+        ClickButton(ButtonId::ScoreSaveOk);
+        const std::vector<Command> sent = TakeCommands();
+        EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                                [](const Command& command) { return command.first == "score"; }),
+                  1);
+        ASSERT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>());
+        EXPECT_EQ(SaveWindow()->Status(), "Saving your result...");
+        EXPECT_FALSE(SaveWindow()->StatusIsProblem());
+        if (c.cancelWhileSaving) {
+            ClickButton(ButtonId::ScoreSaveCancel);
+            EXPECT_FALSE(scene_.Windows().AnyOpen());
+            ClickCell(FirstBallCell()); // a new game is under way
+            AnswerNextSave();           // and the late answer changes nothing of it
+            EXPECT_FALSE(scene_.Windows().AnyOpen());
+            EXPECT_EQ(BallsOnBoard(), 30);
+            continue;
+        }
+        RunFrames(10);
+        EXPECT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>());
+        AnswerNextSave();
+        EXPECT_FALSE(scene_.Windows().AnyOpen());
+        EXPECT_EQ(BallsOnBoard(), 30);
+        EXPECT_THAT(TakeCommands(), Contains(Pair("paint", "")));
+    }
+}
+
+// An offer of a name that comes after the player began to type is dropped, and
+// so is an answer to a "score" the scene never sent.
+TEST_F(ScoreSession, LateOrStrayAnswersLeaveTheWindowAsItIs) {
+    ASSERT_TRUE(PlayUntilGameEnds());
+    scene_.EditNameField("Ann");
+    EXPECT_EQ(scene_.SetVariable(channel::NameFieldPath(), "Zed"), SetVariableOutcome::Written);
+    EXPECT_EQ(SaveWindow()->Name(), "Ann");
+    EXPECT_EQ(scene_.SetVariable(channel::SaveResultPath(), ""), SetVariableOutcome::WindowNotOpen);
+    ASSERT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>());
+    EXPECT_EQ(SaveWindow()->State(), ScoreSaveWindow::SaveState::Editing);
+
+    // A stray answer is not taken for the answer to the next Ok.
+    deferSaveAnswers_ = true;
+    ClickButton(ButtonId::ScoreSaveOk);
+    EXPECT_EQ(SaveWindow()->State(), ScoreSaveWindow::SaveState::Saving);
+    AnswerNextSave();
+    EXPECT_FALSE(scene_.Windows().AnyOpen());
+}
+
 // A window opened over the ended game, and the way the player closes it again.
 struct OverTheEndedGame {
     const char* name;

@@ -15,6 +15,7 @@ namespace {
 
 const QColor kTitleBlue(0x44, 0x1E, 0xFF);
 const QColor kScoreBlue(0x00, 0x00, 0xF0);
+const QColor kProblemRed(0xC0, 0x00, 0x00);
 // This window's panel stands a little off the board's centre.
 const QPointF kPanelCentre(-0.15, 2.95);
 
@@ -42,13 +43,23 @@ void PaintScoreSave(QPainter& painter, const ScoreSaveWindow& window) {
     DrawField(painter, field, FromEightBit(window.Name()), Serif(26), Qt::black,
               Qt::AlignLeft | Qt::AlignTop);
     painter.restore();
+    if (!window.Status().empty()) {
+        DrawField(painter,
+                  Box(ScoreSaveWindow::kStatusTopLeft, ScoreSaveWindow::kStatusBottomRight),
+                  FromEightBit(window.Status()), Serif(16),
+                  window.StatusIsProblem() ? kProblemRed : kScoreBlue,
+                  Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap);
+    }
 }
 
 } // namespace
 
 void AddWindowItems(const ScoreSaveWindow& window, const Scene& scene, DrawList& items) {
-    items.push_back(WindowItem("score save\n" + window.stYourScore + '\n' + window.Name(),
-                               kSmallPanel,
+    std::string key = "score save\n" + window.stYourScore + '\n' + window.Name();
+    if (!window.Status().empty()) {
+        key += '\n' + window.Status();
+    }
+    items.push_back(WindowItem(key, kSmallPanel,
                                [window](QPainter& painter) { PaintScoreSave(painter, window); }));
     // The name field is the one stop that is no button.
     if (scene.KeyboardInUse() && !scene.Focus()) {
