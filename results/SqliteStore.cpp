@@ -1,5 +1,6 @@
 #include "results/SqliteStore.h"
 
+#include "results/NameKey.h"
 #include "results/StoreSql.h"
 
 #include <sqlite3.h>
@@ -20,8 +21,15 @@ constexpr const char* kSchema =
     " score INTEGER NOT NULL,"
     " name TEXT NOT NULL,"
     " arrived INTEGER NOT NULL,"
+    " name_key TEXT NOT NULL,"
     " UNIQUE (level, score, name));"
-    "CREATE INDEX IF NOT EXISTS results_best ON results (level, score DESC, arrived, id);";
+    "CREATE INDEX IF NOT EXISTS results_best ON results (level, score DESC, arrived, id);"
+    "CREATE INDEX IF NOT EXISTS results_recent ON results (level, arrived);"
+    "CREATE INDEX IF NOT EXISTS results_names ON results (name_key, level, score DESC, id);"
+    "CREATE TABLE IF NOT EXISTS removed_results ("
+    " id INTEGER PRIMARY KEY, level INTEGER NOT NULL, score INTEGER NOT NULL,"
+    " name TEXT NOT NULL, arrived INTEGER NOT NULL, removed INTEGER NOT NULL,"
+    " reason TEXT NOT NULL);";
 
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
     throw StoreError("SQLite: " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
@@ -123,6 +131,11 @@ class SqliteStore::Connection {
         place.emplace(db_, sql::kPlace);
         best.emplace(db_, sql::kBest);
         count.emplace(db_, sql::kCount);
+        bestSince.emplace(db_, sql::kBestSince);
+        countSince.emplace(db_, sql::kCountSince);
+        byId.emplace(db_, sql::kById);
+        named.emplace(db_, sql::kNamed);
+        ofPlayer.emplace(db_, sql::kOfPlayer);
     }
     ~Connection() {
         insert.reset();
@@ -130,6 +143,11 @@ class SqliteStore::Connection {
         place.reset();
         best.reset();
         count.reset();
+        bestSince.reset();
+        countSince.reset();
+        byId.reset();
+        named.reset();
+        ofPlayer.reset();
         sqlite3_close(db_);
     }
     Connection(const Connection&) = delete;
@@ -142,6 +160,11 @@ class SqliteStore::Connection {
     std::optional<Statement> place;
     std::optional<Statement> best;
     std::optional<Statement> count;
+    std::optional<Statement> bestSince;
+    std::optional<Statement> countSince;
+    std::optional<Statement> byId;
+    std::optional<Statement> named;
+    std::optional<Statement> ofPlayer;
 
   private:
     sqlite3* db_ = nullptr;
@@ -166,7 +189,8 @@ Placement SqliteStore::Record(const Submission& submission, std::int64_t arrived
             insert->Bind(1, submission.level)
                 .Bind(2, submission.score)
                 .Bind(3, submission.name)
-                .Bind(4, arrivedMs);
+                .Bind(4, arrivedMs)
+                .Bind(5, NameKey(submission.name));
             insert->Step();
             placement.added = sqlite3_changes(connection->db()) > 0;
             Execute(connection->db(), "COMMIT");
@@ -211,6 +235,102 @@ std::int64_t SqliteStore::Count(int level) {
     count->Bind(1, level);
     count->Step();
     return count->Int(0);
+}
+
+std::vector<StoredResult> SqliteStore::BestSince(int level, std::int64_t sinceMs,
+                                                 std::int64_t offset, int limit) {
+    auto connection = pool_.Borrow();
+    Use best(*connection->bestSince);
+    best->Bind(1, level).Bind(2, sinceMs).Bind(3, offset).Bind(4, limit);
+    std::vector<StoredResult> results;
+    while (best->Step()) {
+        results.push_back({best->Int(0), level, best->Int(1), best->Text(2), best->Int(3)});
+    }
+    return results;
+}
+
+std::int64_t SqliteStore::CountSince(int level, std::int64_t sinceMs) {
+    auto connection = pool_.Borrow();
+    Use count(*connection->countSince);
+    count->Bind(1, level).Bind(2, sinceMs);
+    count->Step();
+    return count->Int(0);
+}
+
+std::optional<Placement> SqliteStore::Find(std::int64_t id) {
+    auto connection = pool_.Borrow();
+    Placement placement;
+    {
+        Use row(*connection->byId);
+        row->Bind(1, id);
+        if (!row->Step()) {
+            return std::nullopt;
+        }
+        placement.result = {id, static_cast<int>(row->Int(0)), row->Int(1), row->Text(2),
+                            row->Int(3)};
+    }
+    Use place(*connection->place);
+    place->Bind(1, placement.result.level)
+        .Bind(2, placement.result.score)
+        .Bind(3, placement.result.arrivedMs)
+        .Bind(4, id);
+    place->Step();
+    placement.rank = place->Int(0) + 1;
+    placement.total = place->Int(1);
+    return placement;
+}
+
+namespace {
+
+std::vector<StoredResult> ReadRows(Statement& statement) {
+    std::vector<StoredResult> results;
+    while (statement.Step()) {
+        results.push_back({statement.Int(0), static_cast<int>(statement.Int(1)), statement.Int(2),
+                           statement.Text(3), statement.Int(4)});
+    }
+    return results;
+}
+
+} // namespace
+
+std::vector<StoredResult> SqliteStore::Named(std::string_view prefix, int limit) {
+    auto connection = pool_.Borrow();
+    const std::string key = NameKey(prefix);
+    Use named(*connection->named);
+    named->Bind(1, key).Bind(2, PrefixEnd(key)).Bind(3, limit);
+    return ReadRows(*connection->named);
+}
+
+std::vector<StoredResult> SqliteStore::OfPlayer(const std::string& name, int limit) {
+    auto connection = pool_.Borrow();
+    Use ofPlayer(*connection->ofPlayer);
+    ofPlayer->Bind(1, NameKey(name)).Bind(2, name).Bind(3, limit);
+    return ReadRows(*connection->ofPlayer);
+}
+
+std::optional<StoredResult> SqliteStore::Remove(std::int64_t id, std::int64_t nowMs,
+                                                const std::string& reason) {
+    std::optional<Placement> found = Find(id);
+    if (!found) {
+        return std::nullopt;
+    }
+    auto connection = pool_.Borrow();
+    const std::lock_guard lock(writeLock_);
+    Execute(connection->db(), "BEGIN IMMEDIATE");
+    try {
+        Statement log(connection->db(), sql::kLogRemoval);
+        log.Bind(1, id).Bind(2, nowMs).Bind(3, reason);
+        log.Step();
+        Statement remove(connection->db(), sql::kRemove);
+        remove.Bind(1, id);
+        remove.Step();
+        const bool removed = sqlite3_changes(connection->db()) > 0;
+        Execute(connection->db(), "COMMIT");
+        return removed ? std::optional(found->result) : std::nullopt;
+    } catch (const StoreError&) {
+        sqlite3_exec(connection->db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 bool SqliteStore::Healthy() {

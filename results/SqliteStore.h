@@ -22,6 +22,14 @@ class SqliteStore final : public Store {
     [[nodiscard]] std::vector<StoredResult> Best(int level, std::int64_t offset,
                                                  int limit) override;
     [[nodiscard]] std::int64_t Count(int level) override;
+    [[nodiscard]] std::vector<StoredResult> BestSince(int level, std::int64_t sinceMs,
+                                                      std::int64_t offset, int limit) override;
+    [[nodiscard]] std::int64_t CountSince(int level, std::int64_t sinceMs) override;
+    [[nodiscard]] std::optional<Placement> Find(std::int64_t id) override;
+    [[nodiscard]] std::vector<StoredResult> Named(std::string_view prefix, int limit) override;
+    [[nodiscard]] std::vector<StoredResult> OfPlayer(const std::string& name, int limit) override;
+    std::optional<StoredResult> Remove(std::int64_t id, std::int64_t nowMs,
+                                       const std::string& reason) override;
     [[nodiscard]] bool Healthy() override;
 
     class Connection;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,6 +50,24 @@ class Store {
     [[nodiscard]] virtual std::vector<StoredResult> Best(int level, std::int64_t offset,
                                                          int limit) = 0;
     [[nodiscard]] virtual std::int64_t Count(int level) = 0;
+    // The level's results that arrived at `sinceMs` or later, best first, and how
+    // many there are.
+    [[nodiscard]] virtual std::vector<StoredResult> BestSince(int level, std::int64_t sinceMs,
+                                                              std::int64_t offset, int limit) = 0;
+    [[nodiscard]] virtual std::int64_t CountSince(int level, std::int64_t sinceMs) = 0;
+    // The stored result with this id and its place in its level, if it is there.
+    [[nodiscard]] virtual std::optional<Placement> Find(std::int64_t id) = 0;
+    // Results whose name starts with `prefix`, capitals or not (see NameKey): by
+    // name, then level, each level's best first.
+    [[nodiscard]] virtual std::vector<StoredResult> Named(std::string_view prefix, int limit) = 0;
+    // The results of exactly this name: by level, each level's best first.
+    [[nodiscard]] virtual std::vector<StoredResult> OfPlayer(const std::string& name,
+                                                             int limit) = 0;
+    // For the maker only, never from the web: moves the result out of the tables
+    // into the table of removals with the time and the reason; nothing when no
+    // result has this id.
+    virtual std::optional<StoredResult> Remove(std::int64_t id, std::int64_t nowMs,
+                                               const std::string& reason) = 0;
     // A cheap round trip to the database, for a load balancer.
     [[nodiscard]] virtual bool Healthy() = 0;
 };

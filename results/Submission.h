@@ -21,9 +21,19 @@ struct Submission {
     bool operator==(const Submission&) const = default;
 };
 
-// Why a published result was refused, in words fit to show the player.
+// What kind of trouble a refused result had, for the page that tells the player.
+enum class RefusalKind {
+    Unreadable, // the digits do not decode: changed or cut short on the way
+    OtherGame,  // decodes, but names another game or lacks its end mark
+    EmptyTable, // the score table it came from was empty
+    BadField,   // a field is out of range
+};
+
+// Why a published result was refused: the kind, and the field-level reason for
+// the server's log and the curious.
 struct Refusal {
     std::string reason;
+    RefusalKind kind = RefusalKind::BadField;
 };
 
 // Reads the decoded text "score TAB level TAB name TAB product TAB exe".

@@ -3,7 +3,9 @@
 #   install-deps.sh run    what building and playing the game needs
 #   install-deps.sh test   that, plus what the tests, benchmarks, fuzzing and
 #                          packaging need (compilers, test libraries, a virtual
-#                          screen, a window manager, a sound server, lintian)
+#                          screen, a window manager, a sound server, lintian),
+#                          and the page-checking tools from npm, exactly as
+#                          package-lock.json pins them
 # Does nothing when every package of the group is already there.
 set -eu
 
@@ -48,15 +50,32 @@ for p in $packages; do
   fi
 done
 
-if [ -z "$missing" ]; then
-  echo "Debian packages for '$group': all installed"
-  exit 0
+# Node.js and npm for the page-checking tools, unless a Node.js is there already
+# (one from elsewhere brings its own npm and conflicts with Debian's).
+if [ "$group" = test ] && ! command -v npm >/dev/null; then
+  missing="$missing nodejs npm"
 fi
 
-echo "Installing Debian packages for '$group':$missing"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-# shellcheck disable=SC2086
-$sudo apt-get install -y -q --no-install-recommends $missing
+if [ -z "$missing" ]; then
+  echo "Debian packages for '$group': all installed"
+else
+  echo "Installing Debian packages for '$group':$missing"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  # shellcheck disable=SC2086
+  $sudo apt-get install -y -q --no-install-recommends $missing
+fi
+
+# Lighthouse and axe-core check the results server's pages in Debian's Chromium;
+# they never fetch a browser of their own. Installed again only when the lock
+# file changed since the last install.
+if [ "$group" = test ]; then
+  root=$(dirname "$(readlink -f "$0")")/..
+  if ! cmp -s "$root/package-lock.json" "$root/node_modules/.package-lock.json.installed"; then
+    echo "Installing the page-checking tools from package-lock.json"
+    (cd "$root" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error &&
+       cp package-lock.json node_modules/.package-lock.json.installed)
+  fi
+fi

@@ -37,7 +37,7 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
         conninfo_ = conninfo;
         PGconn* db = PQconnectdb(conninfo);
         ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
-        PQclear(PQexec(db, "SET client_min_messages TO warning; DROP TABLE IF EXISTS results"));
+        PQclear(PQexec(db, "SET client_min_messages TO warning; DROP TABLE IF EXISTS results, removed_results"));
         PQfinish(db);
         store_ = Open();
     }
@@ -156,6 +156,68 @@ TEST_P(StoreTest, ManyThreadsPublishingAtOnceLoseNothingAndDuplicateNothing) {
     const int distinct = kThreads * (kEach - kEach / 3) + kEach / 3;
     EXPECT_EQ(added, distinct);
     EXPECT_EQ(store_->Count(1) + store_->Count(2) + store_->Count(3), distinct);
+}
+
+TEST_P(StoreTest, FindsByNameIdAndTimeAndRemovesIntoTheLog) {
+    constexpr std::int64_t kDay = 86'400'000;
+    const struct {
+        int level;
+        std::int64_t score;
+        std::string name;
+        std::int64_t arrived;
+    } rows[] = {
+        {1, 300, "Ann", 1 * kDay},        {2, 500, "ANNA", 2 * kDay},
+        {2, 400, "Ann", 3 * kDay},        {2, 200, "annika", 9 * kDay},
+        {2, 900, "Bob", 10 * kDay},       {3, 100, "\xC3\x89lo\xC3\xAFse", 10 * kDay},
+        {2, 150, "an_%", 10 * kDay},
+    };
+    std::vector<std::int64_t> ids;
+    for (const auto& row : rows) {
+        ids.push_back(store_->Record({row.level, row.score, row.name}, row.arrived).result.id);
+    }
+    const auto names = [](const std::vector<StoredResult>& found) {
+        std::vector<std::string> out;
+        for (const StoredResult& row : found) {
+            out.push_back(row.name + "/" + std::to_string(row.level) + "/" +
+                          std::to_string(row.score));
+        }
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    // By name key, then level, each level's best first; the exact key comes first.
+    EXPECT_EQ(names(store_->Named("aNn", 10)),
+              (Names{"Ann/1/300", "Ann/2/400", "ANNA/2/500", "annika/2/200"}));
+    EXPECT_EQ(names(store_->Named("ann", 2)), (Names{"Ann/1/300", "Ann/2/400"}));
+    EXPECT_EQ(names(store_->Named("\xC3\xA9l", 10)), (Names{"\xC3\x89lo\xC3\xAFse/3/100"}));
+    EXPECT_EQ(names(store_->Named("an_", 10)), (Names{"an_%/2/150"})); // no wildcards
+    EXPECT_TRUE(store_->Named("zz", 10).empty());
+    EXPECT_EQ(names(store_->OfPlayer("Ann", 10)), (Names{"Ann/1/300", "Ann/2/400"}));
+    EXPECT_TRUE(store_->OfPlayer("ann", 10).empty());
+
+    EXPECT_EQ(names(store_->BestSince(2, 9 * kDay, 0, 10)),
+              (Names{"Bob/2/900", "annika/2/200", "an_%/2/150"}));
+    EXPECT_EQ(names(store_->BestSince(2, 9 * kDay, 1, 1)), (Names{"annika/2/200"}));
+    EXPECT_EQ(store_->CountSince(2, 9 * kDay), 3);
+    EXPECT_EQ(store_->CountSince(2, 0), 5);
+
+    const auto anna = store_->Find(ids[1]);
+    ASSERT_TRUE(anna);
+    EXPECT_EQ(anna->result, (StoredResult{ids[1], 2, 500, "ANNA", 2 * kDay}));
+    EXPECT_EQ(anna->rank, 2);
+    EXPECT_EQ(anna->total, 5);
+    EXPECT_FALSE(store_->Find(ids.back() + 1000));
+
+    // Bob leaves; Anna moves up and the log of removals keeps him.
+    const auto removed = store_->Remove(ids[4], 11 * kDay, "cheated");
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->name, "Bob");
+    EXPECT_FALSE(store_->Remove(ids[4], 11 * kDay, "twice"));
+    EXPECT_FALSE(store_->Find(ids[4]));
+    EXPECT_EQ(store_->Find(ids[1])->rank, 1);
+    EXPECT_EQ(store_->Count(2), 4);
+    store_.reset();
+    store_ = Open(); // the log is in the database, not in this process
+    EXPECT_EQ(store_->Count(2), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, StoreTest, ::testing::Values("sqlite", "postgresql"),

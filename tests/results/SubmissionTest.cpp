@@ -83,6 +83,14 @@ TEST(ReadPublished, DecodesThenParsesAndSaysWhyNot) {
     ASSERT_TRUE(std::holds_alternative<Submission>(read)) << Reason(read);
     EXPECT_EQ(std::get<Submission>(read), (Submission{3, 900, "Ann"}));
     EXPECT_NE(Reason(ReadPublished("12a", "hxh")).find("digits"), std::string::npos);
+    const auto kindOf = [](const std::variant<Submission, Refusal>& refused) {
+        return std::get<Refusal>(refused).kind;
+    };
+    EXPECT_EQ(kindOf(ReadPublished("12a", "hxh")), RefusalKind::Unreadable);
+    EXPECT_EQ(kindOf(ReadPublished(Crypto("1\t2\tAnn\tabc\texe"), "hxh")), RefusalKind::OtherGame);
+    EXPECT_EQ(kindOf(ReadPublished(Crypto("1\t2\tAnn"), "hxh")), RefusalKind::OtherGame);
+    EXPECT_EQ(kindOf(ReadPublished(Crypto("\t1\t\thxh\texe"), "hxh")), RefusalKind::EmptyTable);
+    EXPECT_EQ(kindOf(ReadPublished(Crypto("1\t9\tAnn\thxh\texe"), "hxh")), RefusalKind::BadField);
     EXPECT_NE(Reason(ReadPublished(Crypto("x") + "000", "hxh")).find("check sums"),
               std::string::npos);
     EXPECT_NE(Reason(ReadPublished(Crypto("\t1\t\thxh\texe"), "hxh")).find("nothing to publish"),
