@@ -14,7 +14,10 @@ constexpr const char* kUsage =
     "  --publish-limit   publishes allowed per client address a minute (default 30)\n"
     "  --threads         request threads; each open connection holds one (default 64)\n"
     "  --trusted-proxy   the reverse proxy whose X-Forwarded-For names the client\n"
-    "  --quiet           no line per request on standard error\n";
+    "  --quiet           no line per request on standard error\n"
+    "The maker's commands on the same store:\n"
+    "       hexhive-results list --name NAME [--database ...]\n"
+    "       hexhive-results remove ID [--reason TEXT] [--database ...]\n";
 
 bool ReadInt(const std::string& text, int low, int high, int& out) {
     int value = 0;

@@ -1,18 +1,24 @@
 // hexhive-results: records the results that the game's Publish sends and shows
 // the best of each level.
 
+#include "results/Moderation.h"
 #include "results/Options.h"
 #include "results/Server.h"
 #include "results/Store.h"
 
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <thread>
 
 int main(int argc, char** argv) {
     using namespace hexhive::results;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (IsModeration(args)) {
+        return RunModeration(args, std::cout, std::cerr, SystemNowMs);
+    }
     std::string problem;
-    const auto line = ParseCommandLine({argv + 1, argv + argc}, problem);
+    const auto line = ParseCommandLine(args, problem);
     if (!line) {
         const bool help = problem.starts_with("usage");
         std::fputs(problem.c_str(), help ? stdout : stderr);

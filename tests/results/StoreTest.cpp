@@ -1,15 +1,18 @@
 // One table of cases run against both stores: SQLite in a scratch file and a real
 // PostgreSQL server that the test command started (see with_postgres.sh).
+#include "results/Moderation.h"
 #include "results/PostgresStore.h"
 #include "results/SqliteStore.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace hexhive::test {
@@ -37,7 +40,9 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
         conninfo_ = conninfo;
         PGconn* db = PQconnectdb(conninfo);
         ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
-        PQclear(PQexec(db, "SET client_min_messages TO warning; DROP TABLE IF EXISTS results, removed_results"));
+        PQclear(PQexec(
+            db,
+            "SET client_min_messages TO warning; DROP TABLE IF EXISTS results, removed_results"));
         PQfinish(db);
         store_ = Open();
     }
@@ -166,9 +171,9 @@ TEST_P(StoreTest, FindsByNameIdAndTimeAndRemovesIntoTheLog) {
         std::string name;
         std::int64_t arrived;
     } rows[] = {
-        {1, 300, "Ann", 1 * kDay},        {2, 500, "ANNA", 2 * kDay},
-        {2, 400, "Ann", 3 * kDay},        {2, 200, "annika", 9 * kDay},
-        {2, 900, "Bob", 10 * kDay},       {3, 100, "\xC3\x89lo\xC3\xAFse", 10 * kDay},
+        {1, 300, "Ann", 1 * kDay},   {2, 500, "ANNA", 2 * kDay},
+        {2, 400, "Ann", 3 * kDay},   {2, 200, "annika", 9 * kDay},
+        {2, 900, "Bob", 10 * kDay},  {3, 100, "\xC3\x89lo\xC3\xAFse", 10 * kDay},
         {2, 150, "an_%", 10 * kDay},
     };
     std::vector<std::int64_t> ids;
@@ -218,6 +223,69 @@ TEST_P(StoreTest, FindsByNameIdAndTimeAndRemovesIntoTheLog) {
     store_.reset();
     store_ = Open(); // the log is in the database, not in this process
     EXPECT_EQ(store_->Count(2), 4);
+}
+
+TEST_P(StoreTest, TheMakerListsAndRemovesFromTheCommandLine) {
+    const std::int64_t bob = store_->Record({2, 900, "Bob"}, 1'000).result.id;
+    (void)store_->Record({1, 50, "bobby"}, 2'000);
+    (void)store_->Record({2, 400, "Ann"}, 3'000);
+    const std::string database = GetParam() == "sqlite" ? "sqlite:" + file_.string() : conninfo_;
+    const auto run = [&](std::vector<std::string> args, std::string& out, std::string& log) {
+        args.insert(args.end(), {"--database", database});
+        std::ostringstream outStream;
+        std::ostringstream logStream;
+        const int status = RunModeration(args, outStream, logStream, [] { return 86'400'000; });
+        out = outStream.str();
+        log = logStream.str();
+        return status;
+    };
+    std::string out;
+    std::string log;
+    EXPECT_EQ(run({"list", "--name", "BOB"}, out, log), 0);
+    EXPECT_EQ(out, std::to_string(bob) + "\tExpert\t900\t1970-01-01\tBob\n" +
+                       std::to_string(bob + 1) + "\tNovice\t50\t1970-01-01\tbobby\n");
+
+    EXPECT_EQ(run({"remove", std::to_string(bob), "--reason", "a forged result"}, out, log), 0);
+    EXPECT_EQ(log, "hexhive-results: removed " + std::to_string(bob) +
+                       "\tExpert\t900\t1970-01-01\tBob (a forged result)\n");
+    EXPECT_EQ(run({"remove", std::to_string(bob)}, out, log), 1);
+    EXPECT_EQ(log, "hexhive-results: no result " + std::to_string(bob) + "\n");
+    EXPECT_EQ(run({"list", "--name", "bob"}, out, log), 0);
+    EXPECT_EQ(out, std::to_string(bob + 1) + "\tNovice\t50\t1970-01-01\tbobby\n");
+    EXPECT_EQ(run({"list", "--name", "zed"}, out, log), 1);
+    for (const std::vector<std::string>& wrong : {std::vector<std::string>{"remove", "x"},
+                                                  {"remove", "0"},
+                                                  {"list"},
+                                                  {"list", "--reason", "r"},
+                                                  {"remove", "1", "--name", "n"}}) {
+        EXPECT_EQ(run(wrong, out, log), 2) << wrong[0] << " " << wrong[1 % wrong.size()];
+        EXPECT_TRUE(log.starts_with("usage:"));
+    }
+    EXPECT_EQ(store_->Count(2), 1);
+
+    // The removal is kept with its time and reason.
+    const std::string logged =
+        "SELECT name || '/' || removed || '/' || reason FROM removed_results";
+    std::string row;
+    if (GetParam() == "sqlite") {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, logged.c_str(), -1, &statement, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        row = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    } else {
+        PGconn* db = PQconnectdb(conninfo_.c_str());
+        PGresult* result = PQexec(db, logged.c_str());
+        ASSERT_EQ(PQntuples(result), 1) << PQerrorMessage(db);
+        row = PQgetvalue(result, 0, 0);
+        PQclear(result);
+        PQfinish(db);
+    }
+    EXPECT_EQ(row, "Bob/86400000/a forged result");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, StoreTest, ::testing::Values("sqlite", "postgresql"),
