@@ -38,7 +38,8 @@ char32_t Fold(char32_t code) {
 std::string NameKey(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < utf8.size() && characters < kNameKeyCharacters; ++characters) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         if (lead < 0x80) {
             out += static_cast<char>(Fold(lead));
@@ -55,8 +56,11 @@ std::string NameKey(std::string_view utf8) {
             i += 2;
             continue;
         }
-        out += utf8[i];
-        ++i;
+        // A longer character is copied whole: its lead byte, then what follows it.
+        out += utf8[i++];
+        while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) {
+            out += utf8[i++];
+        }
     }
     return out;
 }

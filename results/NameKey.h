@@ -8,7 +8,10 @@
 namespace hexhive::results {
 
 // Folds the capitals a published name can hold (those of Windows-1252: A-Z,
-// Latin-1's À-Þ, Š, Œ, Ž, Ÿ); everything else is kept byte for byte.
+// Latin-1's À-Þ, Š, Œ, Ž, Ÿ); everything else is kept byte for byte. Only the
+// first kNameKeyCharacters characters count, so that an index entry stays small
+// however long the name.
+inline constexpr std::size_t kNameKeyCharacters = 96;
 [[nodiscard]] std::string NameKey(std::string_view utf8);
 
 // A text greater than every name key that starts with `prefix`, for a range scan

@@ -76,7 +76,7 @@ std::variant<Submission, Refusal> ParsePayload(std::string_view payload,
         return Refusal{"The score must be a whole number from 0 to 2,147,483,647."};
     }
     if (name.size() > kMaxNameCharacters) {
-        return Refusal{"The name is longer than 64 characters."};
+        return Refusal{"The name is longer than 2,730 characters."};
     }
     if (HoldsControl(name)) {
         return Refusal{"The name holds a control character."};

@@ -10,7 +10,9 @@
 namespace hexhive::results {
 
 inline constexpr int kLevels = 3;
-inline constexpr std::size_t kMaxNameCharacters = 64;
+// More than an address of 8 KiB can carry (three digits a character): every name
+// that reaches the server is taken, however long the player typed it.
+inline constexpr std::size_t kMaxNameCharacters = 2730;
 
 // A checked result: level 1 to 3, a score within 0..2^31-1, the name in UTF-8.
 struct Submission {

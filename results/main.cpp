@@ -6,10 +6,34 @@
 #include "results/Server.h"
 #include "results/Store.h"
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <thread>
+
+namespace {
+
+// Each open connection is a descriptor; the soft limit is often far below the
+// hard one. Gives the connection cap that the limit allows.
+int RaiseDescriptorLimit(int wanted) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return wanted;
+    }
+    const rlim_t need = static_cast<rlim_t>(wanted) + 256;
+    if (limit.rlim_cur < need) {
+        limit.rlim_cur =
+            limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= need ? need : limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    const rlim_t allowed = limit.rlim_cur > 256 ? limit.rlim_cur - 256 : limit.rlim_cur / 2;
+    return allowed < need - 256 ? static_cast<int>(allowed) : wanted;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace hexhive::results;
@@ -24,14 +48,30 @@ int main(int argc, char** argv) {
         std::fputs(problem.c_str(), help ? stdout : stderr);
         return help ? 0 : 2;
     }
+    if (line->database.find(':') != std::string::npos &&
+        line->database.find('@') != std::string::npos &&
+        line->database.find(':', line->database.find("//") + 2) < line->database.find('@')) {
+        std::fputs("hexhive-results: warning: the database address holds a password, which ps "
+                   "shows to every user; use --password-file, PGPASSWORD or PGPASSFILE\n",
+                   stderr);
+    }
+    CommandLine options = *line;
+    const int cap = RaiseDescriptorLimit(options.server.maxConnections);
+    if (cap < options.server.maxConnections) {
+        std::fprintf(stderr,
+                     "hexhive-results: at most %d connections: the descriptor limit allows no "
+                     "more\n",
+                     cap);
+        options.server.maxConnections = cap;
+    }
     std::unique_ptr<Store> store;
     try {
-        store = OpenStore(line->database);
+        store = OpenStore(line->database, line->store);
     } catch (const StoreError& e) {
         std::fprintf(stderr, "hexhive-results: %s\n", e.what());
         return 1;
     }
-    ResultsServer server(*store, line->server);
+    ResultsServer server(*store, options.server);
     if (!server.Bind()) {
         std::fprintf(stderr, "hexhive-results: cannot listen on %s:%d\n", line->server.host.c_str(),
                      line->server.port);

@@ -30,11 +30,13 @@ test_packages="$test_packages
   at-spi2-core python3-pyatspi dbus-daemon
 "
 
-# The results server that Publish talks to (results/): its HTTP library and the
-# two stores; a real PostgreSQL, Chromium, curl and wrk for its tests and load test.
+# The results server that Publish talks to (results/): Boost's headers for its
+# HTTP wiring (Beast on Asio) and the two stores; an HTTP client library for its
+# tests; a real PostgreSQL, Chromium, curl, wrk and nginx (the peer of the load
+# test) for its tests and load test.
 test_packages="$test_packages
-  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql
-  chromium curl wrk
+  libboost-dev libsqlite3-dev libpq-dev
+  libcpp-httplib-dev postgresql chromium curl wrk nginx-light
 "
 
 case $group in

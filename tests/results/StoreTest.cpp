@@ -29,7 +29,9 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
             file_ = std::filesystem::temp_directory_path() /
                     ("hexhive_results_" + std::to_string(::getpid()) + "_" + name + ".sqlite");
             RemoveFiles();
-            store_ = Open();
+            if (!UpgradeTest()) {
+                store_ = Open();
+            }
             return;
         }
         const char* conninfo = std::getenv("HEXHIVE_TEST_POSTGRES");
@@ -40,21 +42,71 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
         conninfo_ = conninfo;
         PGconn* db = PQconnectdb(conninfo);
         ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
-        PQclear(PQexec(
-            db,
-            "SET client_min_messages TO warning; DROP TABLE IF EXISTS results, removed_results"));
+        PQclear(PQexec(db, "SET client_min_messages TO warning; DROP SCHEMA public CASCADE; "
+                           "CREATE SCHEMA public"));
         PQfinish(db);
-        store_ = Open();
+        if (!UpgradeTest()) {
+            store_ = Open();
+        }
+    }
+    // That test makes the store's tables itself, as an older release did.
+    static bool UpgradeTest() {
+        return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            .starts_with("UpgradesAStore");
     }
     void TearDown() override {
         store_.reset();
         RemoveFiles();
     }
-    [[nodiscard]] std::unique_ptr<Store> Open() const {
+    [[nodiscard]] std::unique_ptr<Store> Open(int connections = 4) const {
         if (GetParam() == "sqlite") {
-            return std::make_unique<SqliteStore>(file_);
+            return std::make_unique<SqliteStore>(file_, connections);
         }
-        return std::make_unique<PostgresStore>(conninfo_);
+        StoreOptions options;
+        options.connections = connections;
+        return std::make_unique<PostgresStore>(conninfo_, options);
+    }
+    // Runs SQL beside the store, as an operator would.
+    void Admin(const std::string& script) const {
+        if (GetParam() == "sqlite") {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+            char* error = nullptr;
+            EXPECT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+                << (error ? error : "");
+            sqlite3_free(error);
+            sqlite3_close(db);
+            return;
+        }
+        PGconn* db = PQconnectdb(conninfo_.c_str());
+        ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
+        PGresult* result = PQexec(db, script.c_str());
+        EXPECT_TRUE(PQresultStatus(result) == PGRES_COMMAND_OK ||
+                    PQresultStatus(result) == PGRES_TUPLES_OK)
+            << PQerrorMessage(db);
+        PQclear(result);
+        PQfinish(db);
+    }
+    // The database connections that stores hold open right now.
+    [[nodiscard]] int OpenConnections() const {
+        if (GetParam() == "sqlite") {
+            int count = 0;
+            for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+                std::error_code error;
+                if (std::filesystem::read_symlink(entry.path(), error) == file_) {
+                    ++count;
+                }
+            }
+            return count;
+        }
+        PGconn* db = PQconnectdb(conninfo_.c_str());
+        PGresult* result = PQexec(db, "SELECT count(*) FROM pg_stat_activity"
+                                      " WHERE application_name = 'hexhive-results'");
+        const int count =
+            PQresultStatus(result) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(result, 0, 0)) : -1;
+        PQclear(result);
+        PQfinish(db);
+        return count;
     }
     void RemoveFiles() const {
         if (file_.empty()) {
@@ -119,7 +171,7 @@ TEST_P(StoreTest, RecordsRanksAndListsBestFirst) {
     EXPECT_EQ(page[0].level, 2);
     EXPECT_EQ(page[1].name, "Di");
     EXPECT_TRUE(store_->Best(2, 7, 50).empty());
-    EXPECT_TRUE(store_->Healthy());
+    EXPECT_TRUE(store_->Healthy().ok);
 
     // Everything is still there for the next process.
     store_ = Open();
@@ -161,6 +213,153 @@ TEST_P(StoreTest, ManyThreadsPublishingAtOnceLoseNothingAndDuplicateNothing) {
     const int distinct = kThreads * (kEach - kEach / 3) + kEach / 3;
     EXPECT_EQ(added, distinct);
     EXPECT_EQ(store_->Count(1) + store_->Count(2) + store_->Count(3), distinct);
+}
+
+TEST_P(StoreTest, PagesByOffsetAndByKeysetAgreeWithTheWholeOrder) {
+    // Many equal scores, and scores that differ only in low or only in high bits.
+    std::vector<Submission> all;
+    for (int i = 0; i < 230; ++i) {
+        const std::int64_t score = i % 7 == 0 ? 500 : (i * 7919) % 1000 + (i % 3) * 16'777'216;
+        all.push_back({2, score, "n" + std::to_string(i)});
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        store_->Record(all[i], 1000 + static_cast<std::int64_t>(i) / 2); // ties in arrival too
+    }
+    const std::vector<StoredResult> whole = store_->Best(2, 0, 1000);
+    ASSERT_EQ(whole.size(), all.size());
+    for (std::size_t i = 1; i < whole.size(); ++i) {
+        const auto& a = whole[i - 1];
+        const auto& b = whole[i];
+        ASSERT_TRUE(a.score > b.score ||
+                    (a.score == b.score &&
+                     (a.arrivedMs < b.arrivedMs || (a.arrivedMs == b.arrivedMs && a.id < b.id))))
+            << i;
+    }
+    for (const int size : {1, 7, 50}) {
+        std::vector<StoredResult> byKeyset = store_->Best(2, 0, size);
+        while (true) {
+            const auto next = store_->After(2, Cursor::Of(byKeyset.back()), size);
+            if (next.empty()) {
+                break;
+            }
+            byKeyset.insert(byKeyset.end(), next.begin(), next.end());
+        }
+        EXPECT_EQ(byKeyset, whole) << "keyset pages of " << size;
+        for (std::size_t offset = 0; offset < whole.size();
+             offset += static_cast<std::size_t>(size)) {
+            const auto page = store_->Best(2, static_cast<std::int64_t>(offset), size);
+            const auto end = std::min(whole.size(), offset + static_cast<std::size_t>(size));
+            ASSERT_EQ(page, std::vector<StoredResult>(whole.begin() + static_cast<long>(offset),
+                                                      whole.begin() + static_cast<long>(end)))
+                << "offset " << offset << " size " << size;
+        }
+    }
+    EXPECT_TRUE(store_->Best(2, static_cast<std::int64_t>(whole.size()), 50).empty());
+    // Each result's rank is its place in the whole order.
+    for (std::size_t i = 0; i < whole.size(); i += 13) {
+        const Placement again = store_->Record({2, whole[i].score, whole[i].name}, 99999);
+        EXPECT_FALSE(again.added);
+        EXPECT_EQ(again.rank, static_cast<std::int64_t>(i) + 1) << whole[i].name;
+        EXPECT_EQ(again.total, static_cast<std::int64_t>(whole.size()));
+    }
+}
+
+TEST_P(StoreTest, UpgradesAStoreMadeByTheFirstRelease) {
+    // The tables exactly as the first release made them, with its rows.
+    const char* first = "CREATE TABLE results ("
+                        " id INTEGER PRIMARY KEY,"
+                        " level INTEGER NOT NULL CHECK (level BETWEEN 1 AND 3),"
+                        " score INTEGER NOT NULL,"
+                        " name TEXT NOT NULL,"
+                        " arrived INTEGER NOT NULL,"
+                        " UNIQUE (level, score, name));"
+                        "CREATE INDEX results_best ON results (level, score DESC, arrived, id);";
+    const char* firstPostgres =
+        "CREATE TABLE results ("
+        " id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+        " level SMALLINT NOT NULL CHECK (level BETWEEN 1 AND 3),"
+        " score BIGINT NOT NULL,"
+        " name TEXT NOT NULL,"
+        " arrived BIGINT NOT NULL,"
+        " UNIQUE (level, score, name));"
+        "CREATE INDEX results_best ON results (level, score DESC, arrived, id);";
+    Admin(GetParam() == "sqlite" ? first : firstPostgres);
+    Admin("INSERT INTO results (level, score, name, arrived) VALUES"
+          " (1, 300, 'Ann', 1), (1, 70000, 'Bo', 2), (1, 300, 'Cy', 3), (2, 5, 'Di', 4),"
+          " (3, 9, '\xC3\x89LO\xC3\x8FSE', 5)");
+    store_ = Open();
+    EXPECT_EQ(store_->SchemaVersion(), 3);
+    // Names stored before search was there are found too, capitals or not.
+    ASSERT_EQ(store_->Named("\xC3\xA9lo\xC3\xAF", 5).size(), 1U);
+    EXPECT_EQ(store_->Named("b", 5).at(0).name, "Bo");
+    EXPECT_EQ(store_->Count(1), 3);
+    EXPECT_EQ(store_->Count(2), 1);
+    const Placement placement = store_->Record({1, 300, "Eve"}, 10);
+    EXPECT_EQ(placement.rank, 4);
+    EXPECT_EQ(placement.total, 4);
+    EXPECT_EQ(Names(1), (std::vector<std::string>{"Bo", "Ann", "Cy", "Eve"}));
+    EXPECT_FALSE(store_->Record({1, 300, "Ann"}, 11).added);
+    // Opening it again changes nothing.
+    store_ = Open();
+    EXPECT_EQ(store_->SchemaVersion(), 3);
+    EXPECT_EQ(store_->Count(1), 4);
+}
+
+TEST_P(StoreTest, KeepsNoMoreConnectionsThanItsPool) {
+    store_ = Open(2);
+    std::atomic<bool> done{false};
+    std::atomic<int> most{0};
+    std::thread watcher([&] {
+        while (!done) {
+            most = std::max(most.load(), OpenConnections());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 40; ++i) {
+                try {
+                    (void)store_->Record({1, i, "t" + std::to_string(t)}, i);
+                    (void)store_->Best(1, i, 50);
+                } catch (const StoreError& e) {
+                    ADD_FAILURE() << e.what();
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    done = true;
+    watcher.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_GE(most, 1);
+    EXPECT_LE(most, 2);
+    EXPECT_EQ(store_->Count(1), 8 * 40);
+}
+
+TEST_P(StoreTest, ABrokenConnectionIsReplacedWithoutFailingTheRequest) {
+    if (GetParam() == "sqlite") {
+        GTEST_SKIP() << "a SQLite connection is a file, which does not break off";
+    }
+    store_ = Open(2);
+    ASSERT_EQ(store_->Record({3, 10, "before"}, 1).rank, 1);
+    ASSERT_EQ(store_->Best(3, 0, 10).size(), 1U);
+    // The database drops every connection of the store, as a restart would.
+    Admin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+          " WHERE application_name = 'hexhive-results'");
+    for (int i = 0; i < 200 && OpenConnections() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(OpenConnections(), 0);
+    const Placement placement = store_->Record({3, 20, "after"}, 2);
+    EXPECT_EQ(placement.rank, 1);
+    EXPECT_EQ(placement.total, 2);
+    EXPECT_EQ(Names(3), (std::vector<std::string>{"after", "before"}));
+    EXPECT_TRUE(store_->Healthy().ok);
 }
 
 TEST_P(StoreTest, FindsByNameIdAndTimeAndRemovesIntoTheLog) {
