@@ -6,7 +6,8 @@
 //   node check_pages.mjs BASE_URL REPORT_DIR NAME=PATH[!] ...
 //
 // A page whose PATH ends in "!" is expected to answer with an error status.
-// Prints one line per page and setting, writes the full reports to REPORT_DIR,
+// Prints one line per page and setting, writes the full reports and a
+// screenshot of what each page shows first to REPORT_DIR,
 // exits 1 when a score is below its goal or axe finds a violation.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -123,6 +124,8 @@ try {
         if (failed.length > 0) {
           fail(`${page.name} ${settingName}: resources failed to load: ${failed.join(', ')}`);
         }
+        // What a player sees first, to be looked at.
+        await tab.screenshot({ path: path.join(reportDir, `${page.name}-${settingName}.png`) });
         await tab.addScriptTag({ content: axeSource });
         const result = await tab.evaluate(() => globalThis.axe.run(document));
         for (const violation of result.violations) {
