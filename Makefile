@@ -11,7 +11,8 @@
 #               (PEERS="five-or-more klines" adds those, once)
 #   make results  build and start the results server on 127.0.0.1:8080 with
 #               results.sqlite in this folder
-#   make load   bounded load test of the results server, SQLite and PostgreSQL
+#   make load   bounded load test of the results server, SQLite and PostgreSQL,
+#               then its reading pages over a million stored results
 #   make format-check   fails when a C++ file is not as clang-format makes it
 
 JOBS ?= $(shell nproc)
@@ -89,6 +90,7 @@ load: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXHIVE_BENCH=ON -DHEXHIVE_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS) --target hexhive-results
 	./scripts/load-results.sh build-bench
+	./scripts/load-reading.sh build-bench
 
 clean:
 	rm -rf build build-game build-deb build-asan build-bench build-fuzz

@@ -66,6 +66,7 @@ dl.result dt{font-weight:bold}
 dl.result dd{margin:0}
 footer{text-align:center;color:var(--pale);padding:0 1em 1.5em;font-size:.9em}
 footer .hex{background:var(--pale)}
+@media (min-width:561px){.published{position:sticky;top:0;z-index:1;box-shadow:0 2px 6px rgba(102,0,0,.35)}}
 @media (max-width:560px){body{font-size:15px}header{padding:.6em}.search{margin-left:0;width:100%}.search input{flex:1}main{margin:.6em .4em;padding:.7em .6em}.date{display:none}h1{font-size:1.5em}th.rank{width:3.5em}th.score{width:5.5em}th.level{width:4.5em}nav li a{min-width:2.4em;padding:.3em .45em}}
 )css";
 }
