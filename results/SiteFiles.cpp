@@ -34,6 +34,7 @@ h1{margin:.1em 0 .5em;font:bold 1.9em "Liberation Serif","Times New Roman",serif
 h1 .level{color:var(--navy)}
 h2{margin:.6em 0 .3em;font:bold 1.3em "Liberation Serif","Times New Roman",serif;color:var(--red)}
 table{width:100%;table-layout:fixed;border-collapse:collapse;background:var(--pale)}
+table.player{width:auto;min-width:16em}
 caption{text-align:left;font-size:.9em;padding:.2em 0;color:var(--deep)}
 th{text-align:left;color:var(--pale);background:var(--red);padding:.35em .5em}
 tbody th{color:var(--navy);background:none;font-weight:normal}
