@@ -218,7 +218,7 @@ fill_postgres() { # conninfo
   stop_server "$pid"
   psql -q -d "$1" -c "INSERT INTO results (level, score, name, arrived)
     SELECT 2, (n * 7919) % 1000003, 'fill ' || n, 1700000000000 + n
-    FROM generate_series(1, $rows) AS n" -c "VACUUM ANALYZE results" -c "VACUUM ANALYZE tally" >/dev/null
+    FROM generate_series(1::bigint, $rows) AS n" -c "VACUUM ANALYZE results" -c "VACUUM ANALYZE tally" >/dev/null
 }
 
 # Two processes at 64 connections each on one database with max_connections 100,
