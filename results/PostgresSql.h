@@ -58,7 +58,31 @@ inline constexpr std::array<std::string_view, 3> kMigrations{
     " END $body$;"
     "CREATE TRIGGER results_counted AFTER INSERT OR DELETE ON results"
     " FOR EACH ROW EXECUTE FUNCTION results_tally();"
-    "CREATE TABLE health (id SMALLINT PRIMARY KEY CHECK (id = 1), checked BIGINT NOT NULL);",
+    "CREATE TABLE health (id SMALLINT PRIMARY KEY CHECK (id = 1), checked BIGINT NOT NULL);"
+    // A page at any offset in one round trip and one snapshot: the walk down the
+    // tiers of Ranking.h, then the rows from the score found.
+    "CREATE FUNCTION results_page(wanted SMALLINT, start BIGINT, size INTEGER)"
+    " RETURNS TABLE (id BIGINT, score BIGINT, name TEXT, arrived BIGINT)"
+    " LANGUAGE plpgsql STABLE AS $body$"
+    " DECLARE parent BIGINT := 0; remaining BIGINT := start; tier INTEGER; found BOOLEAN;"
+    "  low BIGINT; high BIGINT; t RECORD;"
+    " BEGIN"
+    "  IF start < 0 THEN RETURN; END IF;"
+    "  FOREACH tier IN ARRAY ARRAY[24, 16, 8, 0] LOOP"
+    "   low := CASE WHEN tier = 24 THEN 0 ELSE parent << 8 END;"
+    "   high := CASE WHEN tier = 24 THEN 9223372036854775807 ELSE low + 255 END;"
+    "   found := false;"
+    "   FOR t IN SELECT y.prefix, y.n FROM tally y WHERE y.level = wanted AND y.bits = tier"
+    "    AND y.prefix BETWEEN low AND high AND y.n > 0 ORDER BY y.prefix DESC LOOP"
+    "    IF remaining < t.n THEN parent := t.prefix; found := true; EXIT; END IF;"
+    "    remaining := remaining - t.n;"
+    "   END LOOP;"
+    "   IF NOT found THEN RETURN; END IF;"
+    "  END LOOP;"
+    "  RETURN QUERY SELECT r.id, r.score, r.name, r.arrived FROM results r"
+    "   WHERE r.level = wanted AND r.score <= parent"
+    "   ORDER BY r.score DESC, r.arrived, r.id LIMIT size OFFSET remaining;"
+    " END $body$;",
 
     // 3: each name's search key, compared byte by byte (NameKey.h: at most 192
     // bytes, capitals folded as lower() does in the C collation and translate()
@@ -118,14 +142,9 @@ inline constexpr Query kPlace{
              " + (SELECT count(*) FROM results WHERE level = $1 AND score = $2"
              "    AND (arrived < $3 OR (arrived = $3 AND id < $4))),"
              " (SELECT coalesce(sum(n), 0) FROM tally WHERE level = $1 AND bits = 24)"};
-// $1 level, $2 bits, $3 low, $4 high -> prefix, n
-inline constexpr Query kTallies{"tallies",
-                                "SELECT prefix, n FROM tally WHERE level = $1 AND bits = $2"
-                                " AND prefix BETWEEN $3 AND $4 AND n > 0 ORDER BY prefix DESC"};
-// $1 level, $2 score, $3 skip, $4 limit -> id, score, name, arrived
-inline constexpr Query kFrom{
-    "from", "SELECT id, score, name, arrived FROM results WHERE level = $1 AND score <= $2"
-            " ORDER BY score DESC, arrived, id LIMIT $4 OFFSET $3"};
+// $1 level, $2 offset, $3 limit -> id, score, name, arrived
+inline constexpr Query kPage{"page", "SELECT id, score, name, arrived"
+                                     " FROM results_page($1::smallint, $2, $3)"};
 // $1 level, $2 score, $3 arrived, $4 id, $5 limit -> id, score, name, arrived
 inline constexpr Query kAfter{
     "after", "SELECT id, score, name, arrived FROM results WHERE level = $1 AND score <= $2"
@@ -166,8 +185,8 @@ inline constexpr Query kRemove{
     " SELECT id, level, score, name, arrived, $2, $3 FROM gone)"
     " SELECT id, level, score, name, arrived FROM gone"};
 
-inline constexpr std::array<Query, 13> kQueries{kRecord, kPlace,    kTallies,   kFrom,       kAfter,
-                                                kCount,  kProbe,    kBestSince, kCountSince, kById,
-                                                kNamed,  kOfPlayer, kRemove};
+inline constexpr std::array<Query, 12> kQueries{kRecord, kPlace, kPage,      kAfter,
+                                                kCount,  kProbe, kBestSince, kCountSince,
+                                                kById,   kNamed, kOfPlayer,  kRemove};
 
 } // namespace hexhive::results::postgres_sql

@@ -2,7 +2,6 @@
 
 #include "results/NameKey.h"
 #include "results/PostgresSql.h"
-#include "results/Ranking.h"
 
 #include <libpq-fe.h>
 
@@ -221,28 +220,10 @@ Placement PostgresStore::Record(const Submission& submission, std::int64_t arriv
 
 std::vector<StoredResult> PostgresStore::Best(int level, std::int64_t offset, int limit) {
     return WithConnection([&](Connection& connection) {
-        const std::string levelText = std::to_string(level);
-        // One snapshot, so that the counts and the rows agree.
-        connection.Script("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-        const TallyReader tallies = [&](int bits, std::int64_t low, std::int64_t high) {
-            const ResultPtr rows = connection.Run<4>(
-                postgres_sql::kTallies,
-                {levelText, std::to_string(bits), std::to_string(low), std::to_string(high)});
-            std::vector<Tally> found;
-            for (int row = 0; row < PQntuples(rows.get()); ++row) {
-                found.push_back({Int(rows.get(), row, 0), Int(rows.get(), row, 1)});
-            }
-            return found;
-        };
-        std::vector<StoredResult> rows;
-        if (const std::optional<Position> position = Locate(tallies, offset)) {
-            const ResultPtr found = connection.Run<4>(
-                postgres_sql::kFrom, {levelText, std::to_string(position->score),
-                                      std::to_string(position->skip), std::to_string(limit)});
-            rows = ReadRows(found.get(), level);
-        }
-        connection.Script("COMMIT");
-        return rows;
+        const ResultPtr rows =
+            connection.Run<3>(postgres_sql::kPage, {std::to_string(level), std::to_string(offset),
+                                                    std::to_string(limit)});
+        return ReadRows(rows.get(), level);
     });
 }
 

@@ -1,17 +1,18 @@
 // The wiring is Boost.Beast on Boost.Asio: every connection is a chain of
-// asynchronous steps on a strand, so an idle or slow connection costs a socket
+// asynchronous steps on one event loop, so an idle or slow connection costs a socket
 // and a few kilobytes, not a thread.
 #include "results/Server.h"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -58,8 +59,8 @@ class ResultsServer::Wiring {
   public:
     Wiring(Store& store, ServerOptions options, WallClock clock)
         : options_(std::move(options)), errors_(60'000, SteadyNowMs, StandardErrorSink()),
-          handlers_(store, options_.handlers, errors_, std::move(clock)), io_(options_.threads),
-          acceptor_(net::make_strand(io_)), retry_(acceptor_.get_executor()),
+          handlers_(store, options_.handlers, errors_, std::move(clock)),
+          loops_(MakeLoops(options_.threads)), acceptor_(*loops_.front()), retry_(*loops_.front()),
           workers_(static_cast<std::size_t>(options_.workers)) {}
 
     ~Wiring() {
@@ -94,11 +95,16 @@ class ResultsServer::Wiring {
 
     void Run() {
         Accept();
-        std::vector<std::thread> more;
-        for (int i = 1; i < options_.threads; ++i) {
-            more.emplace_back([this] { io_.run(); });
+        // A loop without connections yet must wait for them, not return.
+        std::vector<net::executor_work_guard<net::io_context::executor_type>> busy;
+        for (auto& loop : loops_) {
+            busy.push_back(net::make_work_guard(*loop));
         }
-        io_.run();
+        std::vector<std::thread> more;
+        for (std::size_t i = 1; i < loops_.size(); ++i) {
+            more.emplace_back([this, i] { loops_[i]->run(); });
+        }
+        loops_.front()->run();
         for (auto& thread : more) {
             thread.join();
         }
@@ -108,7 +114,9 @@ class ResultsServer::Wiring {
             beast::error_code ignored;
             acceptor_.close(ignored);
         });
-        io_.stop();
+        for (auto& loop : loops_) {
+            loop->stop();
+        }
     }
 
     // Counts a connection in, or refuses it over a cap; the ticket counts it out.
@@ -144,6 +152,13 @@ class ResultsServer::Wiring {
     }
 
   private:
+    static std::vector<std::unique_ptr<net::io_context>> MakeLoops(int threads) {
+        std::vector<std::unique_ptr<net::io_context>> loops;
+        for (int i = 0; i < std::max(threads, 1); ++i) {
+            loops.push_back(std::make_unique<net::io_context>(1));
+        }
+        return loops;
+    }
     void Accept();
     std::optional<std::string> Enter(const tcp::socket& socket) {
         beast::error_code ec;
@@ -185,7 +200,10 @@ class ResultsServer::Wiring {
     int open_ = 0;
     std::unordered_map<std::string, int> perAddress_;
     int port_ = -1;
-    net::io_context io_;
+    // One event loop per thread, each with its own connections: no locks between
+    // them and no thread woken for another's socket.
+    std::vector<std::unique_ptr<net::io_context>> loops_;
+    std::size_t nextLoop_ = 0;
     tcp::acceptor acceptor_;
     net::steady_timer retry_;
     net::thread_pool workers_;
@@ -331,7 +349,8 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
 };
 
 void ResultsServer::Wiring::Accept() {
-    acceptor_.async_accept(net::make_strand(io_), [this](beast::error_code ec, tcp::socket socket) {
+    net::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_.async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted || !acceptor_.is_open()) {
             return;
         }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what HexHive needs from Debian's packages only, in groups:
 #   install-deps.sh run    what building and playing the game needs
+#   install-deps.sh results  what building the results server alone needs
 #   install-deps.sh test   that, plus what the tests, benchmarks, fuzzing and
 #                          packaging need (compilers, test libraries, a virtual
 #                          screen, a window manager, a sound server, lintian),
@@ -41,10 +42,17 @@ test_packages="$test_packages
   sqlite3
 "
 
+# The results server alone: what building it needs, nothing of the game's.
+results_packages="
+  build-essential cmake ninja-build pkg-config
+  libboost-dev libsqlite3-dev libpq-dev
+"
+
 case $group in
   run) packages=$run_packages ;;
+  results) packages=$results_packages ;;
   test) packages="$run_packages $test_packages" ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|results|test]" >&2; exit 2 ;;
 esac
 
 missing=""
