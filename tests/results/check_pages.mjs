@@ -80,11 +80,27 @@ try {
         skipAudits: page.errorStatus ? errorPageSkips : undefined,
       };
       const config = page.errorStatus ? errorPageConfig(setting.config) : setting.config;
-      const run = await lighthouse(page.url, flags, config);
-      if (!run || run.lhr.runtimeError) {
-        fail(`${page.name} ${settingName}: Lighthouse could not run: ${run?.lhr.runtimeError?.message}`);
+      // Performance is timed on whatever else the machine is doing, so a page short
+      // of its goal is run twice more and the median counts, as Lighthouse's own
+      // advice on variance has it; the other categories do not vary.
+      const runs = [];
+      for (let attempt = 0; attempt < 3; attempt += 1) {
+        const run = await lighthouse(page.url, flags, config);
+        if (!run || run.lhr.runtimeError) {
+          fail(`${page.name} ${settingName}: Lighthouse could not run: ${run?.lhr.runtimeError?.message}`);
+          break;
+        }
+        runs.push(run);
+        if (attempt === 0 && (run.lhr.categories.performance.score ?? 0) * 100 >= goals.performance) {
+          break;
+        }
+      }
+      if (runs.length === 0) {
         continue;
       }
+      runs.sort((a, b) => (a.lhr.categories.performance.score ?? 0) -
+                          (b.lhr.categories.performance.score ?? 0));
+      const run = runs[Math.floor(runs.length / 2)];
       fs.writeFileSync(path.join(reportDir, `${page.name}-${settingName}.json`), run.report);
       const scores = {};
       for (const [id, goal] of Object.entries(goals)) {
@@ -97,6 +113,10 @@ try {
             .map((ref) => ref.id);
           fail(`${page.name} ${settingName}: ${id} ${scores[id]} < ${goal} (${missed.join(', ')})`);
         }
+      }
+      if (runs.length > 1) {
+        console.log(`lighthouse ${page.name} ${settingName}: performance of ${runs.length} runs: ` +
+                    runs.map((r) => Math.round(r.lhr.categories.performance.score * 100)).join(', '));
       }
       console.log(`lighthouse ${page.name} ${settingName}: ` +
                   Object.entries(scores).map(([id, score]) => `${id} ${score}`).join(', '));
