@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <variant>
 
 namespace hexhive::results {
@@ -549,7 +550,9 @@ Reply Handlers::Page(const Request& request, const Route& route) {
         body = RenderResultPage(*found);
         levels = 1U << static_cast<unsigned>(found->result.level);
     } else if (route.kind == Kind::Feed) {
-        body = RenderFeed(route.level, store_.Best(route.level, 0, kFeedEntries));
+        // From above the highest score: a plain walk down the index, no counts.
+        const Cursor top{std::numeric_limits<std::int64_t>::max(), 0, 0};
+        body = RenderFeed(route.level, store_.After(route.level, top, kFeedEntries));
         type = "application/atom+xml; charset=utf-8";
     } else {
         const auto rows = store_.Best(route.level, route.offset, static_cast<int>(route.limit));

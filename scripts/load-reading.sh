@@ -71,11 +71,16 @@ run_store() { # database label
     psql -q -c "VACUUM ANALYZE results" -c "VACUUM ANALYZE tally" -c "CHECKPOINT" "$1" >/dev/null
   fi
   start_server "$1" "$work/server.log"
-  stored=0
-  for level in 1 2 3; do
-    n=$(curl -s "http://127.0.0.1:$port/api/results?level=$level&limit=1" |
-          sed -n 's/.*"total":\([0-9]*\).*/\1/p')
-    stored=$((stored + n))
+  # The server may take a moment before its first answer from the store.
+  for _ in $(seq 50); do
+    stored=0
+    for level in 1 2 3; do
+      n=$(curl -s "http://127.0.0.1:$port/api/results?level=$level&limit=1" |
+            sed -n 's/.*"total":\([0-9]*\).*/\1/p')
+      stored=$((stored + ${n:-0}))
+    done
+    [ "$stored" -eq "$rows" ] && break
+    sleep 0.2
   done
   echo "$2: $stored results stored in $(($(date +%s) - started)) s"
   [ "$stored" -eq "$rows" ] || { echo "$2: the store holds $stored results, not $rows"; exit 1; }
