@@ -455,7 +455,7 @@ Reply Handlers::Busy() {
     Reply reply = Problem(503, "Results resting", "The site is very busy just now.",
                           "Please try again in a moment.");
     reply.With("Retry-After", "1");
-    return reply;
+    return Finish(Request{}, std::move(reply));
 }
 
 Reply Handlers::Unreadable(int status) {

@@ -138,15 +138,15 @@ class ResultsServer::Wiring {
     Handlers& handlers() { return handlers_; }
     const ServerOptions& options() const { return options_; }
 
-    // Runs the work on a worker, or says no when too many wait already.
+    // Runs the work on a worker, or says no when too many wait or are at work.
     template <class Work> bool Submit(Work work) {
         if (queued_.fetch_add(1) >= options_.maxQueued) {
             --queued_;
             return false;
         }
         net::post(workers_, [this, work = std::move(work)]() mutable {
-            --queued_;
             work();
+            --queued_;
         });
         return true;
     }
@@ -280,7 +280,9 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
                       [self, reply = std::move(reply)]() mutable { self->Send(std::move(reply)); });
         });
         if (!taken) {
-            Send(Handlers::Busy());
+            Reply busy = Handlers::Busy();
+            busy.omitBody = request_.method == "HEAD";
+            Send(std::move(busy));
         }
     }
 

@@ -17,7 +17,7 @@ struct ServerOptions {
     int port = 8080;     // 0 takes any free port
     int threads = 2;     // event-loop threads, which never wait for the store
     int workers = 4;     // threads that ask the store; one database connection each
-    int maxQueued = 512; // requests waiting for a worker; more are told to come back
+    int maxQueued = 512; // requests at or waiting for a worker; more are told to come back
     int maxConnections = 10000;
     int maxPerAddress = 64; // not counted for the trusted proxy
     // From the moment the server waits for a request until its headers and body

@@ -55,6 +55,13 @@ int main(int argc, char** argv) {
                    "shows to every user; use --password-file, PGPASSWORD or PGPASSFILE\n",
                    stderr);
     }
+    // A signal only wakes a waiting thread, which stops the server outside the
+    // handler. Blocked before any thread starts, so that every thread inherits it.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     CommandLine options = *line;
     const int cap = RaiseDescriptorLimit(options.server.maxConnections);
     if (cap < options.server.maxConnections) {
@@ -77,12 +84,6 @@ int main(int argc, char** argv) {
                      line->server.port);
         return 1;
     }
-    // A signal only wakes a waiting thread, which stops the server outside the handler.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&signals, &signal);

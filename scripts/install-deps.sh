@@ -42,7 +42,8 @@ test_packages="$test_packages
   sqlite3
 "
 
-# The results server alone: what building it needs, nothing of the game's.
+# The results server alone: what building it needs, nothing of the game's
+# (libpq-dev only for its PostgreSQL store, see HEXHIVE_RESULTS_POSTGRES).
 results_packages="
   build-essential cmake ninja-build pkg-config
   libboost-dev libsqlite3-dev libpq-dev

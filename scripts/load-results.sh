@@ -216,9 +216,21 @@ fill_sqlite() { # file
 fill_postgres() { # conninfo
   start_server fill "$1" --connections 1
   stop_server "$pid"
-  psql -q -d "$1" -c "INSERT INTO results (level, score, name, arrived)
-    SELECT 2, (n * 7919) % 1000003, 'fill ' || n, 1700000000000 + n
-    FROM generate_series(1::bigint, $rows) AS n" -c "VACUUM ANALYZE results" -c "VACUUM ANALYZE tally" >/dev/null
+  # A million row triggers in one transaction would update the same counts a
+  # million times; the rows go in with triggers off and the counts are made once.
+  psql -q -v ON_ERROR_STOP=1 -d "$1" >/dev/null <<SQL
+SET session_replication_role = replica;
+INSERT INTO results (level, score, name, arrived)
+  SELECT 2, (n * 7919) % 1000003, 'fill ' || n, 1700000000000 + n
+  FROM generate_series(1::bigint, $rows) AS n;
+DELETE FROM tally;
+INSERT INTO tally SELECT level, 24, score >> 24, count(*) FROM results GROUP BY 1, 3;
+INSERT INTO tally SELECT level, 16, score >> 16, count(*) FROM results GROUP BY 1, 3;
+INSERT INTO tally SELECT level, 8, score >> 8, count(*) FROM results GROUP BY 1, 3;
+INSERT INTO tally SELECT level, 0, score, count(*) FROM results GROUP BY 1, 3;
+VACUUM ANALYZE results;
+VACUUM ANALYZE tally;
+SQL
 }
 
 # Two processes at 64 connections each on one database with max_connections 100,

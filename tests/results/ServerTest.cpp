@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 namespace hexhive::test {
@@ -409,6 +411,87 @@ TEST_F(ServerTest, AWholeRequestHasOneDeadlineHoweverSlowlyItTrickles) {
     RawClient body(server_->Port());
     ASSERT_TRUE(body.Send("GET /level/1 HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nab"));
     EXPECT_TRUE(body.ClosedWithin(10000));
+}
+
+// A store whose reads wait until the test lets them go.
+class GatedStore final : public Store {
+  public:
+    Placement Record(const Submission&, std::int64_t) override { throw StoreError("unused"); }
+    std::vector<StoredResult> Best(int, std::int64_t, int) override {
+        std::unique_lock lock(lock_);
+        ++waiting_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+        return {};
+    }
+    std::vector<StoredResult> After(int, const Cursor&, int) override { return {}; }
+    std::int64_t Count(int) override { return 0; }
+    int SchemaVersion() override { return 2; }
+    std::vector<StoredResult> BestSince(int, std::int64_t, std::int64_t, int) override {
+        return {};
+    }
+    std::int64_t CountSince(int, std::int64_t) override { return 0; }
+    std::optional<Placement> Find(std::int64_t) override { return std::nullopt; }
+    std::vector<StoredResult> Named(std::string_view, int) override { return {}; }
+    std::vector<StoredResult> OfPlayer(const std::string&, int) override { return {}; }
+    std::optional<StoredResult> Remove(std::int64_t, std::int64_t, const std::string&) override {
+        return std::nullopt;
+    }
+
+    void Open() {
+        const std::lock_guard lock(lock_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    bool WaitForReaders(int count) {
+        std::unique_lock lock(lock_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return waiting_ >= count; });
+    }
+
+  protected:
+    void ProbeWrite() override {}
+
+  private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    int waiting_ = 0;
+    bool open_ = false;
+};
+
+TEST(ServerWorkers, StoreWorkIsBoundedAndNeverHoldsTheSockets) {
+    GatedStore store;
+    ServerOptions options;
+    options.port = 0;
+    options.workers = 1;
+    options.maxQueued = 1; // the one at work, no more
+    options.logRequests = false;
+    ResultsServer server(store, options);
+    ASSERT_TRUE(server.Bind());
+    std::thread runner([&] { server.Run(); });
+
+    int status = 0;
+    std::thread reader([&] {
+        httplib::Client client("127.0.0.1", server.Port());
+        client.set_read_timeout(20);
+        const auto result = client.Get("/level/1");
+        status = result ? result->status : -1;
+    });
+    ASSERT_TRUE(store.WaitForReaders(1));
+    httplib::Client client("127.0.0.1", server.Port());
+    const auto busy = client.Get("/level/2");
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->status, 503);
+    EXPECT_EQ(busy->get_header_value("Retry-After"), "1");
+    // What needs no store is answered meanwhile.
+    const auto style = client.Get("/style.css");
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->status, 200);
+
+    store.Open();
+    reader.join();
+    EXPECT_EQ(status, 200);
+    server.Stop();
+    runner.join();
 }
 
 } // namespace
