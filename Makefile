@@ -3,6 +3,8 @@
 #   make test   install what is missing, build, run every test, plainly and
 #               under AddressSanitizer + UndefinedBehaviorSanitizer
 #   make deb    a Debian package of the game in build-deb/, checked with lintian
+#   make deb-results  the results server's package in build-deb-results/, checked
+#               with lintian, its systemd unit and sample nginx site checked too
 #   make bench  benchmarks (release build)
 #   make fuzz   every fuzz target for FUZZ_SECONDS seconds each (default 60)
 #   make soak   long self-play run of the rules, then an hour's worth of random
@@ -11,14 +13,15 @@
 #               (PEERS="five-or-more klines" adds those, once)
 #   make results  build and start the results server on 127.0.0.1:8080 with
 #               results.sqlite in this folder
-#   make load   bounded load test of the results server, SQLite and PostgreSQL
+#   make load   bounded load test of the results server, SQLite and PostgreSQL,
+#               then its reading pages over a million stored results
 #   make format-check   fails when a C++ file is not as clang-format makes it
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: run game test deps deps-run build deb bench fuzz soak perf results load clean format format-check
+.PHONY: run game test deps deps-run build deb deb-results bench fuzz soak perf results results-build load clean format format-check
 
 deps-run:
 	@./scripts/install-deps.sh run
@@ -59,6 +62,19 @@ deb: deps
 	cd build-deb && cpack -G DEB
 	lintian --fail-on error build-deb/hexhive_*.deb
 
+# The results server's own package, built with Debian's hardening flags.
+deb-results:
+	@./scripts/install-deps.sh results
+	DEB_BUILD_MAINT_OPTIONS=hardening=+all CXXFLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) $$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)" \
+	  LDFLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B build-deb-results -G Ninja -DCMAKE_BUILD_TYPE=None -DHEXHIVE_GUI=OFF \
+	  -DHEXHIVE_TESTS=OFF -DHEXHIVE_RESULTS_PACKAGE=ON -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS)
+	cmake --build build-deb-results -j $(JOBS) --target hexhive-results hexhive_results_package_docs
+	cd build-deb-results && cpack -G DEB
+	lintian --fail-on error build-deb-results/hexhive-results_*.deb
+	./scripts/check-results-deploy.sh build-deb-results/results/hexhive-results
+
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXHIVE_BENCH=ON -DHEXHIVE_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
@@ -80,18 +96,22 @@ perf: deps
 	cmake --build build-bench -j $(JOBS)
 	./scripts/perf.sh build-bench
 
-results: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-	cmake --build build -j $(JOBS) --target hexhive-results
-	./build/results/hexhive-results --listen 127.0.0.1:8080 --database sqlite:results.sqlite
+# The server alone needs neither Qt nor the test libraries.
+results-build:
+	@./scripts/install-deps.sh results
+	cmake -S . -B build-results -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXHIVE_GUI=OFF \
+	  -DHEXHIVE_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-results -j $(JOBS) --target hexhive-results
 
-load: deps
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXHIVE_BENCH=ON -DHEXHIVE_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build build-bench -j $(JOBS) --target hexhive-results
-	./scripts/load-results.sh build-bench
+results: results-build
+	./build-results/results/hexhive-results --listen 127.0.0.1:8080 --database sqlite:results.sqlite
+
+load: deps results-build
+	./scripts/load-results.sh build-results
+	./scripts/load-reading.sh build-results
 
 clean:
-	rm -rf build build-game build-deb build-asan build-bench build-fuzz
+	rm -rf build build-game build-deb build-asan build-bench build-fuzz build-results build-deb-results
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

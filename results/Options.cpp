@@ -8,13 +8,26 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: hexhive-results [--listen HOST:PORT] [--database sqlite:PATH | postgresql://...]\n"
-    "                       [--publish-limit N] [--threads N] [--trusted-proxy ADDRESS] [--quiet]\n"
-    "  --listen          address to serve on (default 127.0.0.1:8080)\n"
-    "  --database        where results are kept (default sqlite:results.sqlite)\n"
-    "  --publish-limit   publishes allowed per client address a minute (default 30)\n"
-    "  --threads         request threads; each open connection holds one (default 64)\n"
-    "  --trusted-proxy   the reverse proxy whose X-Forwarded-For names the client\n"
-    "  --quiet           no line per request on standard error\n";
+    "                       [--password-file FILE] [--connections N] [--threads N]\n"
+    "                       [--max-connections N] [--max-per-address N] [--request-timeout S]\n"
+    "                       [--page-seconds S] [--publish-limit N] [--trusted-proxy ADDRESS]\n"
+    "                       [--quiet]\n"
+    "  --listen           address to serve on (default 127.0.0.1:8080)\n"
+    "  --database         where results are kept (default sqlite:results.sqlite); no password\n"
+    "                     here: it would show in ps\n"
+    "  --password-file    PostgreSQL password, first line of FILE (else PGPASSWORD, PGPASSFILE)\n"
+    "  --connections      database connections and workers of this process (default 4)\n"
+    "  --threads          event-loop threads that read and write sockets (default 2)\n"
+    "  --max-connections  open connections at most (default 10000)\n"
+    "  --max-per-address  open connections from one address at most (default 64)\n"
+    "  --request-timeout  seconds for a whole request, headers and body (default 10)\n"
+    "  --page-seconds     seconds a public page is kept here and by proxies (default 5)\n"
+    "  --publish-limit    publishes allowed per client address a minute (default 30)\n"
+    "  --trusted-proxy    the reverse proxy whose X-Forwarded-For names the client\n"
+    "  --quiet            no line per request on standard error\n"
+    "The maker's commands on the same store:\n"
+    "       hexhive-results list --name NAME [--database ...]\n"
+    "       hexhive-results remove ID [--reason TEXT] [--database ...]\n";
 
 bool ReadInt(const std::string& text, int low, int high, int& out) {
     int value = 0;
@@ -64,12 +77,27 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             ok = ReadListen(value, line.server);
         } else if (option == "--database") {
             line.database = value;
-        } else if (option == "--publish-limit") {
-            ok = ReadInt(value, 1, 100'000'000, line.server.publishesPerMinute);
+        } else if (option == "--password-file") {
+            line.store.passwordFile = value;
+        } else if (option == "--connections") {
+            ok = ReadInt(value, 1, 64, line.store.connections);
+            line.server.workers = line.store.connections;
         } else if (option == "--threads") {
-            ok = ReadInt(value, 1, 4096, line.server.threads);
+            ok = ReadInt(value, 1, 64, line.server.threads);
+        } else if (option == "--max-connections") {
+            ok = ReadInt(value, 1, 1'000'000, line.server.maxConnections);
+        } else if (option == "--max-per-address") {
+            ok = ReadInt(value, 1, 1'000'000, line.server.maxPerAddress);
+        } else if (option == "--request-timeout") {
+            int seconds = 0;
+            ok = ReadInt(value, 1, 3600, seconds);
+            line.server.requestTimeoutMs = seconds * 1000;
+        } else if (option == "--page-seconds") {
+            ok = ReadInt(value, 0, 3600, line.server.handlers.pageSeconds);
+        } else if (option == "--publish-limit") {
+            ok = ReadInt(value, 1, 100'000'000, line.server.handlers.publishesPerMinute);
         } else if (option == "--trusted-proxy") {
-            line.server.trustedProxy = value;
+            line.server.handlers.trustedProxy = value;
         } else {
             problem = "unknown option: " + option + "\n" + kUsage;
             return std::nullopt;

@@ -11,6 +11,7 @@ namespace hexhive::results {
 
 struct CommandLine {
     ServerOptions server;
+    StoreOptions store;
     std::string database = "sqlite:results.sqlite";
 };
 

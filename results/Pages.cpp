@@ -1,104 +1,183 @@
 #include "results/Pages.h"
 
-#include <chrono>
+#include <algorithm>
 
 namespace hexhive::results {
 
 namespace {
 
-std::string Head(std::string_view title) {
+constexpr std::int64_t kPageLinksAround = 2;
+
+struct Head {
+    std::string title;
+    std::string description;
+    int currentLevel = 0; // marked in the navigation; 0 for none
+    std::string searched; // kept in the search field
+    std::string extra;    // more elements for the head
+};
+
+std::string Open(const Head& head) {
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
                        "<title>";
-    html += EscapeHtml(title);
-    html += "</title><link rel=\"stylesheet\" href=\"/style.css\"></head><body>"
-            "<header><a class=\"brand\" href=\"/\"><span class=\"hex\"></span>HexHive</a>"
-            "<nav>";
+    html += EscapeHtml(head.title);
+    html += "</title><meta name=\"description\" content=\"" + EscapeHtml(head.description) +
+            "\"><link rel=\"icon\" href=\"/favicon.svg\" type=\"image/svg+xml\">"
+            "<link rel=\"stylesheet\" href=\"/style.css\">" +
+            head.extra +
+            "</head><body><header><a class=\"brand\" href=\"/\"><span class=\"hex\"></span>"
+            "HexHive</a><nav aria-label=\"Levels\">";
     for (int level = 1; level <= kLevels; ++level) {
-        html += "<a href=\"/level/" + std::to_string(level) + "\">";
+        html += "<a href=\"" + LevelAddress(level) + "\"";
+        html += level == head.currentLevel ? " aria-current=\"page\">" : ">";
         html += LevelName(level);
         html += "</a>";
     }
-    html += "</nav></header><main>";
+    html += "</nav><form class=\"search\" role=\"search\" action=\"/search\" method=\"get\">"
+            "<label for=\"name\">Find a name</label><input id=\"name\" name=\"name\" "
+            "type=\"search\" maxlength=\"64\" autocomplete=\"off\" value=\"" +
+            EscapeHtml(head.searched) +
+            "\"><button type=\"submit\">Find</button></form>"
+            "</header><main>";
     return html;
 }
 
-constexpr std::string_view kFoot = "</main><footer><span class=\"hex small\"></span>"
-                                   "Best results published from the game</footer></body></html>\n";
+constexpr std::string_view kClose = "</main><footer><span class=\"hex small\"></span>"
+                                    "Best results published from the game</footer></body></html>\n";
 
-std::string Rows(const std::vector<StoredResult>& rows, std::int64_t firstRank,
-                 std::int64_t highlightId) {
-    std::string html = "<table><thead><tr><th class=\"rank\">#</th><th>Name</th>"
-                       "<th class=\"score\">Score</th><th class=\"date\">Date</th></tr></thead>"
-                       "<tbody>";
+std::string NameLink(const StoredResult& row) {
+    std::string html = "<a href=\"" + EscapeHtml(PlayerAddress(row.name)) + "\"";
+    html += IsBlankName(row.name) ? " class=\"noname\">" : ">";
+    return html + EscapeHtml(ShortName(row.name, kTableNameCharacters)) + "</a>";
+}
+
+std::string ScoreLink(const StoredResult& row) {
+    return "<a href=\"" + ResultAddress(row.id) + "\">" + Thousands(row.score) + "</a>";
+}
+
+std::string DateCell(const StoredResult& row) {
+    return "<td class=\"date\"><time datetime=\"" + DateTimeOf(row.arrivedMs) + "\">" +
+           DateOf(row.arrivedMs) + "</time></td>";
+}
+
+std::string RankTable(std::string_view caption, const std::vector<StoredResult>& rows,
+                      std::int64_t firstRank, std::int64_t highlightId) {
+    std::string html = "<table class=\"ranked\"><caption>" + EscapeHtml(caption) +
+                       "</caption><thead><tr><th scope=\"col\" class=\"rank\">Rank</th>"
+                       "<th scope=\"col\" class=\"name\">Name</th><th scope=\"col\" "
+                       "class=\"score\">Score</th><th scope=\"col\" class=\"date\">Date</th>"
+                       "</tr></thead><tbody>";
     std::int64_t rank = firstRank;
     for (const StoredResult& row : rows) {
         html += row.id == highlightId ? "<tr class=\"mine\" id=\"mine\">" : "<tr>";
-        html += "<td class=\"rank\">" + Thousands(rank++) + "</td><td class=\"name\">";
-        html += EscapeHtml(row.name);
-        html += "</td><td class=\"score\">" + Thousands(row.score) + "</td><td class=\"date\">" +
-                DateOf(row.arrivedMs) + "</td></tr>";
+        html +=
+            "<th scope=\"row\" class=\"rank\">" + Thousands(rank++) + "</th><td class=\"name\">";
+        html += NameLink(row) + "</td><td class=\"score\">" + ScoreLink(row) + "</td>";
+        html += DateCell(row) + "</tr>";
     }
-    html += "</tbody></table>";
-    return html;
+    return html + "</tbody></table>";
 }
 
-std::string LevelAddress(int level, int page) {
-    std::string address = "/level/" + std::to_string(level);
-    if (page > 1) {
-        address += "?page=" + std::to_string(page);
+std::string Link(const std::string& address, std::string_view text, std::string_view rel = {}) {
+    std::string html = "<a href=\"" + EscapeHtml(address) + "\"";
+    if (!rel.empty()) {
+        html += " rel=\"" + std::string(rel) + "\"";
     }
-    return address;
+    return html + ">" + std::string(text) + "</a>";
+}
+
+std::string PeriodLinks(const LevelPage& page) {
+    std::string html = "<nav class=\"periods\" aria-label=\"Time\"><ul>";
+    for (const Period period : kPeriods) {
+        html += "<li>";
+        if (period == page.period) {
+            html += "<a aria-current=\"page\" href=\"" +
+                    EscapeHtml(LevelAddress(page.level, period)) + "\">";
+            html += std::string(PeriodLabel(period)) + "</a>";
+        } else {
+            html += Link(LevelAddress(page.level, period), PeriodLabel(period));
+        }
+        html += "</li>";
+    }
+    return html + "</ul></nav>";
+}
+
+std::string PageLinks(const LevelPage& page) {
+    const auto at = [&](std::int64_t number) {
+        return LevelAddress(page.level, page.period, number);
+    };
+    std::string html = "<nav class=\"pages\" aria-label=\"Pages\"><ul>";
+    if (page.page > 1) {
+        html += "<li>" + Link(at(1), "First") + "</li>";
+        html += "<li>" + Link(at(page.page - 1), "Previous", "prev") + "</li>";
+    }
+    const std::int64_t from = std::max<std::int64_t>(1, page.page - kPageLinksAround);
+    const std::int64_t to = std::min(page.pageCount, page.page + kPageLinksAround);
+    for (std::int64_t number = from; number <= to; ++number) {
+        html += "<li>";
+        if (number == page.page) {
+            html += "<a aria-current=\"page\" href=\"" + EscapeHtml(at(number)) + "\">";
+            html += "<span class=\"sr\">Page </span>" + Thousands(number) + "</a>";
+        } else {
+            html += Link(at(number), "<span class=\"sr\">Page </span>" + Thousands(number));
+        }
+        html += "</li>";
+    }
+    if (page.page < page.pageCount) {
+        html += "<li>" + Link(at(page.page + 1), "Next", "next") + "</li>";
+        html += "<li>" + Link(at(page.pageCount), "Last") + "</li>";
+    }
+    return html + "</ul></nav>";
+}
+
+std::string PublishedBanner(const Placement& placement) {
+    std::string html = "<div class=\"published\" role=\"status\"><p>" +
+                       EscapeHtml(RankSentence(placement)) + ".</p>";
+    if (!placement.added) {
+        html += "<p>This result was already recorded on " + DateOf(placement.result.arrivedMs) +
+                "; publishing it again keeps its one place.</p>";
+    }
+    html += "<p>Share it: " + Link(ResultAddress(placement.result.id), "your result's own page") +
+            ".</p></div>";
+    return html;
 }
 
 } // namespace
 
-std::string EscapeHtml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
+std::string LevelAddress(int level, Period period, std::int64_t page) {
+    std::string address = "/level/" + std::to_string(level);
+    std::string_view separator = "?";
+    if (period != Period::AllTime) {
+        address += "?period=" + std::string(PeriodKey(period));
+        separator = "&";
     }
-    return out;
+    if (page > 1) {
+        address += std::string(separator) + "page=" + std::to_string(page);
+    }
+    return address;
 }
 
-std::string Thousands(std::int64_t number) {
-    const std::string digits = std::to_string(number < 0 ? -number : number);
-    std::string out = number < 0 ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            out += ',';
-        }
-        out += digits[i];
-    }
-    return out;
+std::string PlayerAddress(std::string_view name) {
+    return "/player?name=" + QueryValue(name);
 }
 
-std::string DateOf(std::int64_t unixMs) {
-    using namespace std::chrono;
-    const year_month_day date{floor<days>(sys_time<milliseconds>(milliseconds(unixMs)))};
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    return text;
+std::string ResultAddress(std::int64_t id) {
+    return "/result/" + std::to_string(id);
+}
+
+std::int64_t PageOfRank(std::int64_t rank) {
+    return rank < 1 ? 1 : (rank - 1) / kPageSize + 1;
+}
+
+std::string PublishedAddress(const Placement& placement) {
+    std::string address =
+        LevelAddress(placement.result.level, Period::AllTime, PageOfRank(placement.rank));
+    address += address.find('?') == std::string::npos ? "?" : "&";
+    address += "mine=" + std::to_string(placement.result.id);
+    if (!placement.added) {
+        address += "&again=1";
+    }
+    return address + "#mine";
 }
 
 std::string RankSentence(const Placement& placement) {
@@ -109,94 +188,165 @@ std::string RankSentence(const Placement& placement) {
 
 std::string RenderLevelPage(const LevelPage& page) {
     const std::string levelName(LevelName(page.level));
-    std::string html = Head("HexHive best results: " + levelName);
+    const std::string feed = "/level/" + std::to_string(page.level) + "/feed.atom";
+    Head head{"HexHive best results: " + levelName +
+                  (page.page > 1 ? ", page " + Thousands(page.page) : ""),
+              "The best HexHive results at level " + levelName + ", published from the game.",
+              page.level,
+              {},
+              "<link rel=\"alternate\" type=\"application/atom+xml\" title=\"New best results at " +
+                  levelName + "\" href=\"" + feed + "\">"};
+    std::string html = Open(head);
     html += "<h1>Best results <span class=\"level\">" + levelName + "</span></h1>";
     if (page.published) {
-        html += "<p class=\"published\">" + EscapeHtml(RankSentence(*page.published)) + "</p>";
+        html += PublishedBanner(*page.published);
     }
+    html += PeriodLinks(page);
+    const std::string caption = levelName + ", " + std::string(PeriodLabel(page.period)) +
+                                ": page " + Thousands(page.page) + " of " +
+                                Thousands(page.pageCount);
     if (page.rows.empty()) {
-        html += "<p class=\"empty\">No results here yet.</p>";
+        html += "<p class=\"empty\">No results here yet. Finish a game, save your result and "
+                "press Publish in the game's score table to be the first.</p>";
     } else {
-        const std::int64_t firstRank = static_cast<std::int64_t>(page.page - 1) * kPageSize + 1;
-        html += Rows(page.rows, firstRank, page.published ? page.published->result.id : 0);
+        const std::int64_t firstRank = (page.page - 1) * kPageSize + 1;
+        html += RankTable(caption, page.rows, firstRank,
+                          page.published ? page.published->result.id : 0);
     }
-    html += "<nav class=\"pages\">";
-    if (page.page > 1) {
-        html += "<a rel=\"prev\" href=\"" + LevelAddress(page.level, page.page - 1) +
-                "\">&larr; Previous</a>";
+    if (page.pageCount > 1) {
+        html += PageLinks(page);
     }
-    html += "<span>Page " + Thousands(page.page) + "</span>";
-    if (page.hasNext) {
-        html += "<a rel=\"next\" href=\"" + LevelAddress(page.level, page.page + 1) +
-                "\">Next &rarr;</a>";
-    }
-    html += "</nav>";
-    html += kFoot;
-    return html;
+    html += "<p class=\"more\">" + Link(feed, "Follow new best results at " + levelName) +
+            " (Atom feed)</p>";
+    return html + std::string(kClose);
 }
 
 std::string RenderFrontPage(const std::vector<std::vector<StoredResult>>& levels) {
-    std::string html = Head("HexHive best results");
+    std::string html = Open({"HexHive best results",
+                             "The best HexHive results at the levels Novice, Expert and Master, "
+                             "published by players from the game.",
+                             0,
+                             {},
+                             {}});
     html += "<h1>Best results</h1><div class=\"levels\">";
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const int level = static_cast<int>(i) + 1;
-        html += "<section><h2>";
-        html += LevelName(level);
-        html += "</h2>";
+        const std::string name(LevelName(level));
+        html += "<section><h2>" + name + "</h2>";
         html += levels[i].empty() ? "<p class=\"empty\">No results here yet.</p>"
-                                  : Rows(levels[i], 1, 0);
-        html += "<p class=\"more\"><a href=\"" + LevelAddress(level, 1) + "\">All ";
-        html += LevelName(level);
-        html += " results &rarr;</a></p></section>";
+                                  : RankTable("The ten best at level " + name, levels[i], 1, 0);
+        html += "<p class=\"more\">" + Link(LevelAddress(level), "All " + name + " results") +
+                "</p></section>";
     }
     html += "</div>";
-    html += kFoot;
-    return html;
+    return html + std::string(kClose);
 }
 
-std::string RenderProblemPage(std::string_view title, std::string_view message) {
-    std::string html = Head("HexHive: " + std::string(title));
-    html += "<div class=\"problem\"><h1>" + EscapeHtml(title) + "</h1><p>" + EscapeHtml(message) +
-            "</p><p><a href=\"/\">See the best results</a></p></div>";
-    html += kFoot;
-    return html;
+std::string RenderSearchPage(std::string_view query, const std::vector<StoredResult>& found,
+                             bool more) {
+    const std::string shown = EscapeHtml(query);
+    std::string html = Open({"HexHive: find a name",
+                             "Find a player's HexHive results by the first letters of the name.",
+                             0,
+                             std::string(query),
+                             {}});
+    html += "<h1>Find a name</h1>";
+    if (query.empty()) {
+        html += "<p>Type the first letters of a name above; capitals make no difference.</p>";
+        return html + std::string(kClose);
+    }
+    if (found.empty()) {
+        html += "<p class=\"empty\">No name starts with \u201c" + shown +
+                "\u201d. Try fewer letters; capitals make no difference.</p>";
+        return html + std::string(kClose);
+    }
+    html += "<table class=\"found\"><caption>Names that start with \u201c" + shown +
+            "\u201d</caption><thead><tr><th scope=\"col\" class=\"name\">Name</th>"
+            "<th scope=\"col\" class=\"level\">Level</th><th scope=\"col\" class=\"score\">Score"
+            "</th><th scope=\"col\" class=\"date\">Date</th></tr></thead><tbody>";
+    for (const StoredResult& row : found) {
+        html += "<tr><td class=\"name\">" + NameLink(row) + "</td><td class=\"level\">";
+        html += std::string(LevelName(row.level)) + "</td><td class=\"score\">" + ScoreLink(row) +
+                "</td>" + DateCell(row) + "</tr>";
+    }
+    html += "</tbody></table>";
+    if (more) {
+        html += "<p class=\"more\">More names start so; type more letters to find yours.</p>";
+    }
+    return html + std::string(kClose);
 }
 
-std::string_view StyleSheet() {
-    // The game's palette: cream and pale yellow cells with a yellow rim on dark red.
-    return R"css(:root{--red:#990000;--deep:#660000;--cream:#ffffe0;--pale:#ffffcc;--rim:#ffff99;--gold:#ffff33;--navy:#000099}
-*{box-sizing:border-box}
-body{margin:0;font:16px/1.45 "Liberation Sans",Arial,sans-serif;color:var(--navy);background-color:var(--red);
-background-image:linear-gradient(30deg,var(--deep) 12%,transparent 12.5%,transparent 87%,var(--deep) 87.5%),
-linear-gradient(150deg,var(--deep) 12%,transparent 12.5%,transparent 87%,var(--deep) 87.5%),
-linear-gradient(90deg,var(--deep) 2%,transparent 2.5%,transparent 97%,var(--deep) 97.5%);background-size:56px 98px}
-header{display:flex;flex-wrap:wrap;align-items:center;gap:.5em 1.5em;padding:.8em 1em;background:var(--deep);border-bottom:3px solid var(--gold)}
-header a{color:var(--gold);text-decoration:none;font-weight:bold}
-header nav{display:flex;gap:1em}
-header nav a{color:var(--pale)}
-header nav a:hover,header nav a:focus{color:var(--gold);text-decoration:underline}
-.brand{display:flex;align-items:center;gap:.4em;font:bold 1.5em "Liberation Serif","Times New Roman",serif}
-.hex{display:inline-block;width:1.6em;height:1.4em;background:var(--gold);clip-path:polygon(25% 0,75% 0,100% 50%,75% 100%,25% 100%,0 50%)}
-.hex.small{width:1em;height:.87em;vertical-align:middle;margin-right:.4em}
-main{max-width:46em;margin:1.2em auto;padding:1em 1.2em 1.4em;background:var(--cream);border:3px solid var(--rim);border-radius:14px}
-h1{margin:.1em 0 .5em;font:bold 1.9em "Liberation Serif","Times New Roman",serif;color:var(--red)}
-h1 .level{color:var(--navy)}
-h2{margin:.6em 0 .3em;font:bold 1.3em "Liberation Serif","Times New Roman",serif;color:var(--red)}
-table{width:100%;border-collapse:collapse;background:var(--pale)}
-th{text-align:left;color:var(--pale);background:var(--red);padding:.35em .5em}
-td{padding:.3em .5em;border-bottom:1px solid var(--rim);overflow-wrap:anywhere}
-.rank,.score{text-align:right;white-space:nowrap}
-.date{white-space:nowrap}
-tr.mine td{background:var(--gold);font-weight:bold;color:var(--deep)}
-.published{padding:.6em .8em;background:var(--gold);border-left:6px solid var(--red);font-weight:bold;color:var(--deep)}
-.pages{display:flex;justify-content:space-between;align-items:center;margin-top:1em}
-.pages a,.more a,.problem a{color:var(--red);font-weight:bold}
-.empty{font-style:italic}
-.problem p{font-size:1.1em}
-footer{text-align:center;color:var(--pale);padding:0 1em 1.5em;font-size:.9em}
-footer .hex{background:var(--pale)}
-@media (max-width:560px){body{font-size:15px}main{margin:.6em;padding:.7em}.date{display:none}h1{font-size:1.5em}}
-)css";
+std::string RenderPlayerPage(std::string_view name, const std::vector<StoredResult>& results) {
+    const std::string shown = DisplayName(name);
+    std::string html = Open({"HexHive results of " + shown,
+                             "Every HexHive result published under the name " + shown + ".",
+                             0,
+                             {},
+                             {}});
+    html += "<h1>Results of <span class=\"player\">" + EscapeHtml(shown) + "</span></h1>";
+    if (results.empty()) {
+        html += "<p class=\"empty\">No result has been published under this name. Names must "
+                "match exactly here; the search finds them from their first letters.</p>";
+    }
+    for (int level = 1; level <= kLevels && !results.empty(); ++level) {
+        const std::string levelName(LevelName(level));
+        html += "<section><h2>" + levelName + "</h2>";
+        std::string rows;
+        for (const StoredResult& row : results) {
+            if (row.level == level) {
+                rows +=
+                    "<tr><td class=\"score\">" + ScoreLink(row) + "</td>" + DateCell(row) + "</tr>";
+            }
+        }
+        html += rows.empty()
+                    ? "<p class=\"empty\">No result at level " + levelName + " yet.</p>"
+                    : "<table class=\"player\"><caption>" + EscapeHtml(shown) + " at level " +
+                          levelName +
+                          ", best first</caption><thead><tr><th scope=\"col\" "
+                          "class=\"score\">Score</th><th scope=\"col\" class=\"date\">Date</th>"
+                          "</tr></thead><tbody>" +
+                          rows + "</tbody></table>";
+        html += "</section>";
+    }
+    return html + std::string(kClose);
+}
+
+std::string RenderResultPage(const Placement& placement) {
+    const StoredResult& result = placement.result;
+    const std::string name = DisplayName(result.name);
+    const std::string levelName(LevelName(result.level));
+    std::string html = Open(
+        {"HexHive: " + name + ", " + Thousands(result.score) + " at " + levelName,
+         name + " scored " + Thousands(result.score) + " at level " + levelName + " of HexHive.",
+         result.level,
+         {},
+         {}});
+    html += "<h1><span class=\"player\">" + EscapeHtml(name) + "</span> scored " +
+            Thousands(result.score) + "</h1><dl class=\"result\">";
+    html += "<dt>Level</dt><dd>" + Link(LevelAddress(result.level), levelName) + "</dd>";
+    html += "<dt>Place</dt><dd>Number " + Thousands(placement.rank) + " of " +
+            Thousands(placement.total) + " (" +
+            Link(LevelAddress(result.level, Period::AllTime, PageOfRank(placement.rank)),
+                 "see it in the table") +
+            ")</dd>";
+    html += "<dt>Published</dt><dd><time datetime=\"" + DateTimeOf(result.arrivedMs) + "\">" +
+            DateOf(result.arrivedMs) + "</time></dd>";
+    html += "<dt>Player</dt><dd>" +
+            Link(PlayerAddress(result.name), "Every result of " + EscapeHtml(name)) + "</dd></dl>";
+    return html + std::string(kClose);
+}
+
+std::string RenderProblemPage(std::string_view title, std::string_view happened,
+                              std::string_view advice) {
+    std::string html = Open({"HexHive: " + std::string(title),
+                             "HexHive best results: " + std::string(title),
+                             0,
+                             {},
+                             {}});
+    html += "<div class=\"problem\"><h1>" + EscapeHtml(title) + "</h1><p>" + EscapeHtml(happened) +
+            "</p><p>" + EscapeHtml(advice) + "</p><p>" + Link("/", "See the best results") +
+            "</p></div>";
+    return html + std::string(kClose);
 }
 
 } // namespace hexhive::results

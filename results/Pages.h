@@ -2,6 +2,8 @@
 // The HTML the server answers with: plain pages in the game's yellow and dark red,
 // no script, every stored or received value escaped.
 
+#include "results/PageText.h"
+#include "results/Period.h"
 #include "results/Store.h"
 
 #include <cstdint>
@@ -13,32 +15,44 @@
 namespace hexhive::results {
 
 inline constexpr int kPageSize = 50;
+// Names longer than this are shortened in tables; their own pages show them whole.
+inline constexpr std::size_t kTableNameCharacters = 24;
 
-// Escapes the five characters that could end a text or an attribute.
-[[nodiscard]] std::string EscapeHtml(std::string_view text);
-// 3456 -> "3,456".
-[[nodiscard]] std::string Thousands(std::int64_t number);
-// "2026-12-15", the UTC date of a Unix time in milliseconds.
-[[nodiscard]] std::string DateOf(std::int64_t unixMs);
+// "/level/2", "/level/2?period=week&page=3" (not yet escaped for HTML).
+[[nodiscard]] std::string LevelAddress(int level, Period period = Period::AllTime,
+                                       std::int64_t page = 1);
+[[nodiscard]] std::string PlayerAddress(std::string_view name);
+[[nodiscard]] std::string ResultAddress(std::int64_t id);
+// The level page that holds the result's row, opened at the row.
+[[nodiscard]] std::string PublishedAddress(const Placement& placement);
+// The page of a table that holds the given 1-based rank.
+[[nodiscard]] std::int64_t PageOfRank(std::int64_t rank);
 
 // One page of a level's table.
 struct LevelPage {
     int level = 1;
-    int page = 1;                   // 1-based
-    std::vector<StoredResult> rows; // at most kPageSize
-    bool hasNext = false;
+    Period period = Period::AllTime;
+    std::int64_t page = 1;              // 1-based
+    std::int64_t pageCount = 1;         // at least 1, also for an empty table
+    std::vector<StoredResult> rows;     // at most kPageSize
     std::optional<Placement> published; // highlighted, with its rank sentence
 };
 
 [[nodiscard]] std::string RenderLevelPage(const LevelPage& page);
 // The front page: the first rows of each level.
 [[nodiscard]] std::string RenderFrontPage(const std::vector<std::vector<StoredResult>>& levels);
-// A page that says plainly what went wrong.
-[[nodiscard]] std::string RenderProblemPage(std::string_view title, std::string_view message);
+// Names found from their first letters; `more` when the list was cut.
+[[nodiscard]] std::string RenderSearchPage(std::string_view query,
+                                           const std::vector<StoredResult>& found, bool more);
+// One name's results on every level, each level's best first.
+[[nodiscard]] std::string RenderPlayerPage(std::string_view name,
+                                           const std::vector<StoredResult>& results);
+// A result's own page, to link to.
+[[nodiscard]] std::string RenderResultPage(const Placement& placement);
+// A page that says in a player's words what happened and what to do now.
+[[nodiscard]] std::string RenderProblemPage(std::string_view title, std::string_view happened,
+                                            std::string_view advice);
 // "Your result is number 12 of 3,456 at level Expert"
 [[nodiscard]] std::string RankSentence(const Placement& placement);
-
-// The one style sheet, served from /style.css so that no inline style is needed.
-[[nodiscard]] std::string_view StyleSheet();
 
 } // namespace hexhive::results

@@ -1,311 +1,401 @@
+// The wiring is Boost.Beast on Boost.Asio: every connection is a chain of
+// asynchronous steps on one event loop, so an idle or slow connection costs a socket
+// and a few kilobytes, not a thread.
 #include "results/Server.h"
 
-#include "crypto/PublishedSettings.h"
-#include "results/Json.h"
-#include "results/Pages.h"
-#include "results/Submission.h"
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
-#include <httplib.h>
-#include <sys/socket.h>
-
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <optional>
-#include <variant>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace hexhive::results {
 
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+
 namespace {
 
-constexpr std::size_t kMaxTarget = 4096;
-constexpr int kListenBacklog = 1024;
-constexpr int kFrontPageRows = 10;
-constexpr int kMaxApiLimit = 100;
-constexpr std::int64_t kMaxOffset = 1'000'000'000;
+// Room for the longest address a request may carry and its usual headers.
+constexpr std::uint32_t kHeaderLimit = kMaxTarget + 8192;
+// Only GET and HEAD are served; a body is read only to refuse it politely.
+constexpr std::uint64_t kBodyLimit = 8192;
+constexpr int kListenBacklog = 4096;
 
-constexpr const char* kHtml = "text/html; charset=utf-8";
-constexpr const char* kJson = "application/json";
-constexpr const char* kSecurityPolicy =
-    "default-src 'none'; style-src 'self'; img-src 'self'; base-uri 'none'; "
-    "form-action 'none'; frame-ancestors 'none'";
-
-std::int64_t SteadyNowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void Problem(httplib::Response& response, int status, std::string_view title,
-             std::string_view message) {
-    response.status = status;
-    response.set_content(RenderProblemPage(title, message), kHtml);
-}
-
-void LogLine(const httplib::Request& request, const httplib::Response& response) {
+void LogLine(const Request& request, int status, std::size_t bytes) {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
     char when[32];
     std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    // The path only: the query of a publish carries the player's result.
-    std::string line = std::string(when) + " " + request.remote_addr + " " + request.method + " " +
-                       request.path + " " + std::to_string(response.status) + " " +
-                       std::to_string(response.body.size()) + "\n";
+    // The path only, and not all of a long one: the query of a publish carries
+    // the player's result, and a line should stay a line.
+    constexpr std::size_t kLongestPath = 200;
+    const std::string line = std::string(when) + " " + request.peer + " " + request.method + " " +
+                             std::string(request.Path().substr(0, kLongestPath)) + " " +
+                             std::to_string(status) + " " + std::to_string(bytes) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 } // namespace
 
-std::int64_t SystemNowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-class ResultsServer::Routes {
+class ResultsServer::Wiring {
   public:
-    Routes(Store& store, ServerOptions options, WallClock clock)
-        : store_(store), options_(std::move(options)), clock_(std::move(clock)),
-          limiter_(options_.publishesPerMinute) {
-        const int threads = options_.threads;
-        http_.new_task_queue = [threads] {
-            return new httplib::ThreadPool(static_cast<std::size_t>(threads));
-        };
-        http_.set_read_timeout(5, 0);
-        http_.set_write_timeout(5, 0);
-        http_.set_keep_alive_timeout(5);
-        http_.set_keep_alive_max_count(1000);
-        http_.set_payload_max_length(kMaxTarget);
-        http_.set_tcp_nodelay(true);
-        http_.set_socket_options([this](int socket) {
-            httplib::default_socket_options(socket);
-            if (listening_ < 0) {
-                listening_ = socket;
-            }
-        });
-        http_.set_default_headers({
-            {"Content-Security-Policy", kSecurityPolicy},
-            {"X-Content-Type-Options", "nosniff"},
-            {"Referrer-Policy", "no-referrer"},
-        });
-        if (options_.logRequests) {
-            http_.set_logger(LogLine);
-        }
-        http_.set_pre_routing_handler(
-            [](const httplib::Request& request, httplib::Response& response) {
-                if (request.target.size() > kMaxTarget) {
-                    Problem(response, 414, "Address too long",
-                            "The address is longer than 4 KiB; no result is that long.");
-                    return httplib::Server::HandlerResponse::Handled;
-                }
-                return httplib::Server::HandlerResponse::Unhandled;
-            });
-        http_.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-            if (response.body.empty()) {
-                Problem(response, response.status,
-                        response.status == 404 ? "No such page" : "Bad request",
-                        response.status == 404 ? "There is no page at this address."
-                                               : "The server could not read this request.");
-            }
-        });
-        http_.set_exception_handler(
-            [](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
-                try {
-                    std::rethrow_exception(error);
-                } catch (const StoreError& e) {
-                    std::fprintf(stderr, "store: %s\n", e.what());
-                    Problem(response, 503, "Results resting",
-                            "The results cannot be reached just now. Please try again in a "
-                            "little while.");
-                } catch (const std::exception& e) {
-                    std::fprintf(stderr, "error: %s\n", e.what());
-                    Problem(response, 500, "Something went wrong",
-                            "The server could not answer this request.");
-                }
-            });
-        Route();
+    Wiring(Store& store, ServerOptions options, WallClock clock)
+        : options_(std::move(options)), errors_(60'000, SteadyNowMs, StandardErrorSink()),
+          handlers_(store, options_.handlers, errors_, std::move(clock)),
+          loops_(MakeLoops(options_.threads)), acceptor_(*loops_.front()), retry_(*loops_.front()),
+          workers_(static_cast<std::size_t>(options_.workers)) {}
+
+    ~Wiring() {
+        Stop();
+        workers_.join();
     }
 
     bool Bind() {
-        if (options_.port == 0) {
-            port_ = http_.bind_to_any_port(options_.host);
-        } else if (http_.bind_to_port(options_.host, options_.port)) {
-            port_ = options_.port;
-        }
-        if (port_ <= 0) {
+        beast::error_code ec;
+        const auto address = net::ip::make_address(options_.host, ec);
+        if (ec) {
             return false;
         }
-        // The library listens with a tiny backlog; a burst of new connections would
-        // wait a second for a retry. A second listen() only raises it.
-        if (listening_ >= 0) {
-            ::listen(listening_, kListenBacklog);
+        const tcp::endpoint endpoint(address, static_cast<unsigned short>(options_.port));
+        acceptor_.open(endpoint.protocol(), ec);
+        if (!ec) {
+            acceptor_.set_option(net::socket_base::reuse_address(true), ec);
         }
+        if (!ec) {
+            acceptor_.bind(endpoint, ec);
+        }
+        if (!ec) {
+            acceptor_.listen(kListenBacklog, ec);
+        }
+        if (ec) {
+            return false;
+        }
+        port_ = acceptor_.local_endpoint().port();
         return true;
     }
     [[nodiscard]] int Port() const { return port_; }
-    void Run() { http_.listen_after_bind(); }
-    void Stop() { http_.stop(); }
+
+    void Run() {
+        Accept();
+        // A loop without connections yet must wait for them, not return.
+        std::vector<net::executor_work_guard<net::io_context::executor_type>> busy;
+        for (auto& loop : loops_) {
+            busy.push_back(net::make_work_guard(*loop));
+        }
+        std::vector<std::thread> more;
+        for (std::size_t i = 1; i < loops_.size(); ++i) {
+            more.emplace_back([this, i] { loops_[i]->run(); });
+        }
+        loops_.front()->run();
+        for (auto& thread : more) {
+            thread.join();
+        }
+    }
+    void Stop() {
+        net::post(acceptor_.get_executor(), [this] {
+            beast::error_code ignored;
+            acceptor_.close(ignored);
+        });
+        for (auto& loop : loops_) {
+            loop->stop();
+        }
+    }
+
+    // Counts a connection in, or refuses it over a cap; the ticket counts it out.
+    class Ticket {
+      public:
+        Ticket(Wiring& wiring, std::string peer) : wiring_(wiring), peer_(std::move(peer)) {}
+        ~Ticket() { wiring_.Leave(peer_); }
+        Ticket(const Ticket&) = delete;
+        Ticket& operator=(const Ticket&) = delete;
+        [[nodiscard]] const std::string& Peer() const { return peer_; }
+
+      private:
+        Wiring& wiring_;
+        std::string peer_;
+    };
+
+    class Session;
+
+    Handlers& handlers() { return handlers_; }
+    const ServerOptions& options() const { return options_; }
+
+    // Runs the work on a worker, or says no when too many wait or are at work.
+    template <class Work> bool Submit(Work work) {
+        if (queued_.fetch_add(1) >= options_.maxQueued) {
+            --queued_;
+            return false;
+        }
+        net::post(workers_, [this, work = std::move(work)]() mutable {
+            work();
+            --queued_;
+        });
+        return true;
+    }
 
   private:
-    void Route() {
-        http_.Get("/healthz", [this](const httplib::Request&, httplib::Response& response) {
-            const bool healthy = store_.Healthy();
-            response.status = healthy ? 200 : 503;
-            response.set_content(healthy ? "ok\n" : "unavailable\n", "text/plain");
-        });
-        http_.Get("/style.css", [](const httplib::Request&, httplib::Response& response) {
-            response.set_header("Cache-Control", "public, max-age=3600");
-            response.set_content(std::string(StyleSheet()), "text/css");
-        });
-        http_.Get("/", [this](const httplib::Request&, httplib::Response& response) {
-            std::vector<std::vector<StoredResult>> levels;
-            for (int level = 1; level <= kLevels; ++level) {
-                levels.push_back(store_.Best(level, 0, kFrontPageRows));
+    static std::vector<std::unique_ptr<net::io_context>> MakeLoops(int threads) {
+        std::vector<std::unique_ptr<net::io_context>> loops;
+        for (int i = 0; i < std::max(threads, 1); ++i) {
+            loops.push_back(std::make_unique<net::io_context>(1));
+        }
+        return loops;
+    }
+    void Accept();
+    std::optional<std::string> Enter(const tcp::socket& socket) {
+        beast::error_code ec;
+        const auto remote = socket.remote_endpoint(ec);
+        if (ec) {
+            return std::nullopt;
+        }
+        std::string peer = remote.address().to_string();
+        const std::lock_guard lock(countLock_);
+        if (open_ >= options_.maxConnections) {
+            return std::nullopt;
+        }
+        int& mine = perAddress_[peer];
+        if (mine >= options_.maxPerAddress && peer != options_.handlers.trustedProxy) {
+            if (mine == 0) {
+                perAddress_.erase(peer);
             }
-            response.set_content(RenderFrontPage(levels), kHtml);
-        });
-        http_.Get(R"(/level/(\d{1,2}))",
-                  [this](const httplib::Request& request, httplib::Response& response) {
-                      LevelPage(request, response);
-                  });
-        http_.Get("/api/results",
-                  [this](const httplib::Request& request, httplib::Response& response) {
-                      ApiResults(request, response);
-                  });
-        http_.Get("/cgi-bin/gameres.pl",
-                  [this](const httplib::Request& request, httplib::Response& response) {
-                      Publish(request, response);
-                  });
+            return std::nullopt;
+        }
+        ++mine;
+        ++open_;
+        return peer;
+    }
+    void Leave(const std::string& peer) {
+        const std::lock_guard lock(countLock_);
+        --open_;
+        if (--perAddress_[peer] <= 0) {
+            perAddress_.erase(peer);
+        }
     }
 
-    void LevelPage(const httplib::Request& request, httplib::Response& response) {
-        const auto level = ReadDecimal(request.matches[1].str(), 1, kLevels);
-        if (!level) {
-            Problem(response, 404, "No such level", "The levels are 1, 2 and 3.");
-            return;
-        }
-        std::int64_t page = 1;
-        if (request.has_param("page")) {
-            const auto asked = ReadDecimal(request.get_param_value("page"), 1, 10'000'000);
-            if (!asked) {
-                Problem(response, 400, "No such page",
-                        "The page must be a whole number from 1 upwards.");
-                return;
-            }
-            page = *asked;
-        }
-        ShowLevel(response, static_cast<int>(*level), page, std::nullopt);
-    }
-
-    void ShowLevel(httplib::Response& response, int level, std::int64_t page,
-                   std::optional<Placement> published) {
-        results::LevelPage view;
-        view.level = level;
-        view.page = static_cast<int>(page);
-        view.rows = store_.Best(level, (page - 1) * kPageSize, kPageSize + 1);
-        view.hasNext = view.rows.size() > static_cast<std::size_t>(kPageSize);
-        if (view.hasNext) {
-            view.rows.pop_back();
-        }
-        view.published = std::move(published);
-        response.set_header("Cache-Control", "no-store");
-        response.set_content(RenderLevelPage(view), kHtml);
-    }
-
-    void ApiResults(const httplib::Request& request, httplib::Response& response) {
-        const auto fail = [&](std::string_view message) {
-            response.status = 400;
-            response.set_content("{\"error\":" + JsonString(message) + "}\n", kJson);
-        };
-        const auto level = ReadDecimal(request.get_param_value("level"), 1, kLevels);
-        if (!level) {
-            fail("level must be 1, 2 or 3");
-            return;
-        }
-        std::optional<std::int64_t> offset = 0;
-        if (request.has_param("offset")) {
-            offset = ReadDecimal(request.get_param_value("offset"), 0, kMaxOffset);
-        }
-        std::optional<std::int64_t> limit = kPageSize;
-        if (request.has_param("limit")) {
-            limit = ReadDecimal(request.get_param_value("limit"), 1, kMaxApiLimit);
-        }
-        if (!offset || !limit) {
-            fail(!offset ? "offset must be a whole number from 0" : "limit must be 1 to 100");
-            return;
-        }
-        const auto rows = store_.Best(static_cast<int>(*level), *offset, static_cast<int>(*limit));
-        response.set_header("Cache-Control", "no-store");
-        response.set_content(RenderResultsJson(static_cast<int>(*level),
-                                               store_.Count(static_cast<int>(*level)), *offset,
-                                               static_cast<int>(*limit), rows),
-                             kJson);
-    }
-
-    void Publish(const httplib::Request& request, httplib::Response& response) {
-        response.set_header("Cache-Control", "no-store");
-        if (!limiter_.Allow(ClientAddress(request), SteadyNowMs())) {
-            response.set_header("Retry-After", "60");
-            Problem(response, 429, "Too many results",
-                    "Too many results came from your address in the last minute. Please try "
-                    "again in a minute.");
-            return;
-        }
-        if (!request.has_param("e")) {
-            Problem(response, 400, "Nothing to read",
-                    "The address holds no result: it needs ?e= followed by the game's digits.");
-            return;
-        }
-        const auto read =
-            ReadPublished(request.get_param_value("e"), settings::kPublishedProductCode);
-        if (const auto* refusal = std::get_if<Refusal>(&read)) {
-            Problem(response, 400, "Result not recorded", refusal->reason);
-            return;
-        }
-        const Placement placement = store_.Record(std::get<Submission>(read), clock_());
-        const std::int64_t page = (placement.rank - 1) / kPageSize + 1;
-        ShowLevel(response, placement.result.level, page, placement);
-    }
-
-    [[nodiscard]] std::string ClientAddress(const httplib::Request& request) const {
-        if (options_.trustedProxy.empty() || request.remote_addr != options_.trustedProxy ||
-            !request.has_header("X-Forwarded-For")) {
-            return request.remote_addr;
-        }
-        const std::string forwarded = request.get_header_value("X-Forwarded-For");
-        const std::size_t comma = forwarded.rfind(',');
-        std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
-        const auto first = last.find_first_not_of(' ');
-        return first == std::string::npos ? request.remote_addr : last.substr(first);
-    }
-
-    Store& store_;
+    // Declared before the event loop, whose sessions count themselves out here
+    // when it is destroyed.
     ServerOptions options_;
-    WallClock clock_;
-    RateLimiter limiter_;
-    httplib::Server http_;
-    int listening_ = -1;
+    ErrorLog errors_;
+    Handlers handlers_;
+    std::atomic<int> queued_{0};
+    std::mutex countLock_;
+    int open_ = 0;
+    std::unordered_map<std::string, int> perAddress_;
     int port_ = -1;
+    // One event loop per thread, each with its own connections: no locks between
+    // them and no thread woken for another's socket.
+    std::vector<std::unique_ptr<net::io_context>> loops_;
+    std::size_t nextLoop_ = 0;
+    tcp::acceptor acceptor_;
+    net::steady_timer retry_;
+    net::thread_pool workers_;
 };
 
+class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Session> {
+  public:
+    Session(Wiring& wiring, tcp::socket socket, std::string peer)
+        : wiring_(wiring), ticket_(wiring, std::move(peer)), stream_(std::move(socket)),
+          buffer_(kHeaderLimit + kBodyLimit) {}
+
+    void Start() {
+        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Read(); });
+    }
+
+  private:
+    void Read() {
+        parser_.emplace();
+        parser_->header_limit(kHeaderLimit);
+        parser_->body_limit(kBodyLimit);
+        // One deadline for waiting, the headers and the body together: a client
+        // that sends a byte now and then gains nothing.
+        stream_.expires_after(std::chrono::milliseconds(wiring_.options().requestTimeoutMs));
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(beast::error_code ec) {
+        if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
+            keepAlive_ = false;
+            Send(Refusal(TooLong()));
+            return;
+        }
+        if (ec == http::error::body_limit) {
+            keepAlive_ = false;
+            Send(Refusal(413));
+            return;
+        }
+        if (ec && ec != beast::error::timeout && ec != http::error::end_of_stream &&
+            ec.category() == http::make_error_code(http::error::end_of_stream).category()) {
+            keepAlive_ = false; // a request that does not read as HTTP
+            Send(Refusal(400));
+            return;
+        }
+        if (ec) {
+            Close();
+            return;
+        }
+        const auto& message = parser_->get();
+        request_ = Request{};
+        request_.method = std::string(message.method_string());
+        request_.target = std::string(message.target());
+        request_.peer = ticket_.Peer();
+        if (const auto it = message.find("X-Forwarded-For"); it != message.end()) {
+            request_.forwardedFor = std::string(it->value());
+        }
+        if (const auto it = message.find(http::field::if_none_match); it != message.end()) {
+            request_.ifNoneMatch = std::string(it->value());
+        }
+        keepAlive_ = message.keep_alive();
+        version_ = message.version();
+        if (request_.method != "GET" && request_.method != "HEAD") {
+            keepAlive_ = false; // a body we did not read may follow
+        }
+        stream_.expires_never();
+        if (auto reply = wiring_.handlers().Quick(request_)) {
+            Send(std::move(*reply));
+            return;
+        }
+        const bool taken = wiring_.Submit([self = shared_from_this()] {
+            Reply reply = self->wiring_.handlers().Answer(self->request_);
+            net::post(self->stream_.get_executor(),
+                      [self, reply = std::move(reply)]() mutable { self->Send(std::move(reply)); });
+        });
+        if (!taken) {
+            Reply busy = Handlers::Busy();
+            busy.omitBody = request_.method == "HEAD";
+            Send(std::move(busy));
+        }
+    }
+
+    // 414 when the request line alone is over the bound, 431 for other headers.
+    [[nodiscard]] int TooLong() const {
+        const auto data = buffer_.cdata();
+        const std::string_view seen(static_cast<const char*>(data.data()), data.size());
+        const std::size_t end = seen.find("\r\n");
+        return end == std::string_view::npos || end > kMaxTarget ? 414 : 431;
+    }
+
+    // A refusal before a request could be read; the connection closes after it.
+    [[nodiscard]] Reply Refusal(int status) {
+        request_ = Request{};
+        request_.method = "-";
+        request_.target = "-";
+        request_.peer = ticket_.Peer();
+        return Handlers::Unreadable(status);
+    }
+
+    void Send(Reply reply) {
+        if (wiring_.options().logRequests) {
+            LogLine(request_, reply.status, reply.body.size());
+        }
+        response_ = {};
+        response_.version(version_);
+        response_.result(static_cast<unsigned>(reply.status));
+        response_.set(http::field::content_type, reply.contentType);
+        for (const Header& header : reply.headers) {
+            response_.set(header.name, header.value);
+        }
+        response_.keep_alive(keepAlive_);
+        response_.content_length(reply.body.size());
+        if (!reply.omitBody) {
+            response_.body() = std::move(reply.body);
+        }
+        stream_.expires_after(std::chrono::milliseconds(wiring_.options().writeTimeoutMs));
+        http::async_write(
+            stream_, response_,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnWrite(ec); });
+    }
+
+    void OnWrite(beast::error_code ec) {
+        if (ec || !keepAlive_) {
+            Close();
+            return;
+        }
+        Read();
+    }
+
+    void Close() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.close();
+    }
+
+    Wiring& wiring_;
+    Ticket ticket_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    http::response<http::string_body> response_;
+    Request request_;
+    bool keepAlive_ = true;
+    unsigned version_ = 11;
+};
+
+void ResultsServer::Wiring::Accept() {
+    net::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_.async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
+        if (ec == net::error::operation_aborted || !acceptor_.is_open()) {
+            return;
+        }
+        if (!ec) {
+            if (auto peer = Enter(socket)) {
+                beast::error_code ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
+                std::make_shared<Session>(*this, std::move(socket), std::move(*peer))->Start();
+            } else {
+                beast::error_code ignored;
+                socket.close(ignored); // over a cap: no thread, no buffer, no answer
+            }
+        } else if (ec == net::error::no_descriptors) {
+            // Taking the next connection at once would fail the same way, and spin.
+            errors_.Report("accept: out of file descriptors; raise the limit or lower "
+                           "--max-connections");
+            retry_.expires_after(std::chrono::milliseconds(100));
+            retry_.async_wait([this](beast::error_code) { Accept(); });
+            return;
+        }
+        Accept();
+    });
+}
+
 ResultsServer::ResultsServer(Store& store, ServerOptions options, WallClock clock)
-    : routes_(std::make_unique<Routes>(store, std::move(options), std::move(clock))) {}
+    : wiring_(std::make_unique<Wiring>(store, std::move(options), std::move(clock))) {}
 
 ResultsServer::~ResultsServer() = default;
 
 bool ResultsServer::Bind() {
-    return routes_->Bind();
+    return wiring_->Bind();
 }
 
 int ResultsServer::Port() const {
-    return routes_->Port();
+    return wiring_->Port();
 }
 
 void ResultsServer::Run() {
-    routes_->Run();
+    wiring_->Run();
 }
 
 void ResultsServer::Stop() {
-    routes_->Stop();
+    wiring_->Stop();
 }
 
 } // namespace hexhive::results

@@ -1,13 +1,12 @@
 #pragma once
-// The results server's HTTP face: the address that Publish opens, the level
-// tables as pages and as JSON, and a health check. Keeps no state beyond its
-// publish rate limiter, so several can serve one PostgreSQL database.
+// The results server's wiring: sockets, deadlines and connection caps on a few
+// event-loop threads, and a bounded pool of workers for everything that waits
+// for the store. The answers themselves come from Handlers.
 
-#include "results/RateLimiter.h"
+#include "results/Handlers.h"
 #include "results/Store.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,18 +14,19 @@ namespace hexhive::results {
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
-    int port = 8080; // 0 takes any free port
-    int publishesPerMinute = 30;
-    int threads = 64; // each open connection holds one while it lives
-    // A reverse proxy at this address passes the client's address as the last entry
-    // of X-Forwarded-For; from anyone else the header is ignored.
-    std::string trustedProxy;
+    int port = 8080;     // 0 takes any free port
+    int threads = 2;     // event-loop threads, which never wait for the store
+    int workers = 4;     // threads that ask the store; one database connection each
+    int maxQueued = 512; // requests at or waiting for a worker; more are told to come back
+    int maxConnections = 10000;
+    int maxPerAddress = 64; // not counted for the trusted proxy
+    // From the moment the server waits for a request until its headers and body
+    // are in; also the longest a kept-alive connection may sit idle.
+    int requestTimeoutMs = 10000;
+    int writeTimeoutMs = 10000;
     bool logRequests = true;
+    HandlerOptions handlers;
 };
-
-// Unix time in milliseconds; a test fixes it.
-using WallClock = std::function<std::int64_t()>;
-[[nodiscard]] std::int64_t SystemNowMs();
 
 class ResultsServer {
   public:
@@ -42,9 +42,10 @@ class ResultsServer {
     void Run();
     void Stop();
 
+    class Wiring;
+
   private:
-    class Routes;
-    std::unique_ptr<Routes> routes_;
+    std::unique_ptr<Wiring> wiring_;
 };
 
 } // namespace hexhive::results

@@ -52,19 +52,21 @@ std::variant<Submission, Refusal> ParsePayload(std::string_view payload,
     const std::vector<std::string_view> fields = SplitTabs(payload);
     if (fields.size() != kFields) {
         return Refusal{"The result does not have its five parts: score, level, name, game "
-                       "and the \"exe\" mark."};
+                       "and the \"exe\" mark.",
+                       RefusalKind::OtherGame};
     }
     const std::string_view score = fields[0];
     const std::string_view level = fields[1];
     const std::string_view name = fields[2];
     if (fields[3] != productCode) {
-        return Refusal{"The result comes from another game."};
+        return Refusal{"The result comes from another game.", RefusalKind::OtherGame};
     }
     if (fields[4] != "exe") {
-        return Refusal{"The result does not end with its \"exe\" mark."};
+        return Refusal{"The result does not end with its \"exe\" mark.", RefusalKind::OtherGame};
     }
     if (score.empty() && name.empty()) {
-        return Refusal{"There is nothing to publish: the score table was empty."};
+        return Refusal{"There is nothing to publish: the score table was empty.",
+                       RefusalKind::EmptyTable};
     }
     if (level.size() != 1 || level[0] < '1' || level[0] > '0' + kLevels) {
         return Refusal{"The level must be 1, 2 or 3."};
@@ -74,7 +76,7 @@ std::variant<Submission, Refusal> ParsePayload(std::string_view payload,
         return Refusal{"The score must be a whole number from 0 to 2,147,483,647."};
     }
     if (name.size() > kMaxNameCharacters) {
-        return Refusal{"The name is longer than 64 characters."};
+        return Refusal{"The name is longer than 2,730 characters."};
     }
     if (HoldsControl(name)) {
         return Refusal{"The name holds a control character."};
@@ -90,7 +92,7 @@ std::variant<Submission, Refusal> ReadPublished(std::string_view digits,
                                                 std::string_view productCode) {
     const Decoded decoded = DecodeCrypto(digits);
     if (decoded.error != DecodeError::None) {
-        return Refusal{std::string(DecodeErrorText(decoded.error))};
+        return Refusal{std::string(DecodeErrorText(decoded.error)), RefusalKind::Unreadable};
     }
     return ParsePayload(decoded.text, productCode);
 }

@@ -10,7 +10,9 @@
 namespace hexhive::results {
 
 inline constexpr int kLevels = 3;
-inline constexpr std::size_t kMaxNameCharacters = 64;
+// More than an address of 8 KiB can carry (three digits a character): every name
+// that reaches the server is taken, however long the player typed it.
+inline constexpr std::size_t kMaxNameCharacters = 2730;
 
 // A checked result: level 1 to 3, a score within 0..2^31-1, the name in UTF-8.
 struct Submission {
@@ -21,9 +23,19 @@ struct Submission {
     bool operator==(const Submission&) const = default;
 };
 
-// Why a published result was refused, in words fit to show the player.
+// What kind of trouble a refused result had, for the page that tells the player.
+enum class RefusalKind {
+    Unreadable, // the digits do not decode: changed or cut short on the way
+    OtherGame,  // decodes, but names another game or lacks its end mark
+    EmptyTable, // the score table it came from was empty
+    BadField,   // a field is out of range
+};
+
+// Why a published result was refused: the kind, and the field-level reason for
+// the server's log and the curious.
 struct Refusal {
     std::string reason;
+    RefusalKind kind = RefusalKind::BadField;
 };
 
 // Reads the decoded text "score TAB level TAB name TAB product TAB exe".

@@ -1,9 +1,12 @@
 #!/bin/sh
 # Installs what HexHive needs from Debian's packages only, in groups:
 #   install-deps.sh run    what building and playing the game needs
+#   install-deps.sh results  what building the results server alone needs
 #   install-deps.sh test   that, plus what the tests, benchmarks, fuzzing and
 #                          packaging need (compilers, test libraries, a virtual
-#                          screen, a window manager, a sound server, lintian)
+#                          screen, a window manager, a sound server, lintian),
+#                          and the page-checking tools from npm, exactly as
+#                          package-lock.json pins them
 # Does nothing when every package of the group is already there.
 set -eu
 
@@ -30,17 +33,29 @@ test_packages="$test_packages
   orca speech-dispatcher speech-dispatcher-espeak-ng
 "
 
-# The results server that Publish talks to (results/): its HTTP library and the
-# two stores; a real PostgreSQL, Chromium, curl and wrk for its tests and load test.
+# The results server that Publish talks to (results/): Boost's headers for its
+# HTTP wiring (Beast on Asio) and the two stores; an HTTP client library for its
+# tests; a real PostgreSQL, Chromium, curl, wrk and nginx (the peer of the load
+# test) for its tests and load test; the SQLite shell fills a store for the load
+# test of the reading pages.
 test_packages="$test_packages
-  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql
-  chromium curl wrk
+  libboost-dev libsqlite3-dev libpq-dev
+  libcpp-httplib-dev postgresql chromium curl wrk nginx-light
+  sqlite3
+"
+
+# The results server alone: what building it needs, nothing of the game's
+# (libpq-dev only for its PostgreSQL store, see HEXHIVE_RESULTS_POSTGRES).
+results_packages="
+  build-essential cmake ninja-build pkg-config
+  libboost-dev libsqlite3-dev libpq-dev
 "
 
 case $group in
   run) packages=$run_packages ;;
+  results) packages=$results_packages ;;
   test) packages="$run_packages $test_packages" ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|results|test]" >&2; exit 2 ;;
 esac
 
 missing=""
@@ -50,15 +65,32 @@ for p in $packages; do
   fi
 done
 
-if [ -z "$missing" ]; then
-  echo "Debian packages for '$group': all installed"
-  exit 0
+# Node.js and npm for the page-checking tools, unless a Node.js is there already
+# (one from elsewhere brings its own npm and conflicts with Debian's).
+if [ "$group" = test ] && ! command -v npm >/dev/null; then
+  missing="$missing nodejs npm"
 fi
 
-echo "Installing Debian packages for '$group':$missing"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-# shellcheck disable=SC2086
-$sudo apt-get install -y -q --no-install-recommends $missing
+if [ -z "$missing" ]; then
+  echo "Debian packages for '$group': all installed"
+else
+  echo "Installing Debian packages for '$group':$missing"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  # shellcheck disable=SC2086
+  $sudo apt-get install -y -q --no-install-recommends $missing
+fi
+
+# Lighthouse and axe-core check the results server's pages in Debian's Chromium;
+# they never fetch a browser of their own. Installed again only when the lock
+# file changed since the last install.
+if [ "$group" = test ]; then
+  root=$(dirname "$(readlink -f "$0")")/..
+  if ! cmp -s "$root/package-lock.json" "$root/node_modules/.package-lock.json.installed"; then
+    echo "Installing the page-checking tools from package-lock.json"
+    (cd "$root" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error &&
+       cp package-lock.json node_modules/.package-lock.json.installed)
+  fi
+fi

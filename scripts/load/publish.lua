@@ -1,6 +1,7 @@
 -- wrk script: every request publishes a new, distinct result, encoded as the
--- game encodes it. Arguments: mask, starting value, product code.
-local mask, start, code = 0, 0, "xxx"
+-- game encodes it. Arguments: mask, starting value, product code, and optionally
+-- a tag that keeps the names of separate runs apart and a level (else 1 to 3 in turn).
+local mask, start, code, tag, level = 0, 0, "xxx", "load", nil
 local counter = 0
 local threads = 0
 
@@ -13,6 +14,8 @@ function init(args)
   mask = tonumber(args[1])
   start = tonumber(args[2])
   code = args[3]
+  tag = args[4] or tag
+  level = tonumber(args[5])
 end
 
 local function crypto(s)
@@ -36,7 +39,7 @@ end
 
 function request()
   counter = counter + 1
-  local payload = string.format("%d\t%d\tload %d-%d\t%s\texe",
-    (counter * 7919) % 100000, counter % 3 + 1, tid, counter, code)
+  local payload = string.format("%d\t%d\t%s %d-%d\t%s\texe",
+    (counter * 7919) % 1000003, level or counter % 3 + 1, tag, tid, counter, code)
   return wrk.format("GET", "/cgi-bin/gameres.pl?e=" .. crypto(payload))
 end

@@ -8,7 +8,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 namespace hexhive::test {
@@ -27,16 +34,14 @@ std::string PublishPath(std::string_view payload) {
 
 class ServerTest : public ::testing::Test {
   protected:
-    void Start(int publishesPerMinute = 1000) {
+    void Start(int publishesPerMinute = 1000, ServerOptions options = {}) {
         file_ = std::filesystem::temp_directory_path() /
                 ("hexhive_server_" + std::to_string(::getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite");
         std::filesystem::remove(file_);
         store_ = std::make_unique<SqliteStore>(file_);
-        ServerOptions options;
         options.port = 0;
-        options.threads = 4;
-        options.publishesPerMinute = publishesPerMinute;
+        options.handlers.publishesPerMinute = publishesPerMinute;
         options.logRequests = false;
         server_ = std::make_unique<ResultsServer>(*store_, options, [this] { return nowMs_; });
         ASSERT_TRUE(server_->Bind());
@@ -59,6 +64,17 @@ class ServerTest : public ::testing::Test {
         EXPECT_TRUE(result) << path;
         return result;
     }
+    // Publishes as a browser would: the answer sends it on to the level's page,
+    // at the row, as the fragment says; a browser keeps the fragment to itself.
+    httplib::Result Publish(const std::string& path) {
+        auto answer = Get(path);
+        if (!answer || answer->status != 303) {
+            return answer;
+        }
+        const std::string location = answer->get_header_value("Location");
+        EXPECT_TRUE(location.ends_with("#mine")) << location;
+        return Get(location.substr(0, location.find('#')));
+    }
 
     std::filesystem::path file_;
     std::int64_t nowMs_ = 1'797'292'800'000; // 2026-12-15
@@ -76,17 +92,25 @@ TEST_F(ServerTest, PublishRecordsOnceAndShowsTheRankedTable) {
     Start();
     for (int i = 0; i < 11; ++i) {
         ASSERT_EQ(
-            Get(PublishPath(Payload(std::to_string(2000 + i), 2, "p" + std::to_string(i))))->status,
+            Publish(PublishPath(Payload(std::to_string(2000 + i), 2, "p" + std::to_string(i))))
+                ->status,
             200);
     }
     nowMs_ += 1000;
     const std::string mine = PublishPath(Payload("1500", 2, "Zo\xEB & <Bo>"));
+    const auto answer = Get(mine);
+    EXPECT_EQ(answer->status, 303);
+    EXPECT_EQ(answer->get_header_value("Location"), "/level/2?mine=12#mine");
+    EXPECT_EQ(Get(mine)->get_header_value("Location"), "/level/2?mine=12&again=1#mine");
     for (int press = 0; press < 3; ++press) {
-        const auto page = Get(mine);
+        const auto page = Publish(mine);
         ASSERT_EQ(page->status, 200);
-        EXPECT_TRUE(Holds(page->body, "Your result is number 12 of 12 at level Expert"));
-        EXPECT_TRUE(Holds(page->body, "<tr class=\"mine\" id=\"mine\"><td class=\"rank\">12</td>"
-                                      "<td class=\"name\">Zo\xC3\xAB &amp; &lt;Bo&gt;</td>"));
+        EXPECT_TRUE(Holds(page->body, "Your result is number 12 of 12 at level Expert."));
+        EXPECT_TRUE(Holds(page->body, "<tr class=\"mine\" id=\"mine\"><th scope=\"row\" "
+                                      "class=\"rank\">12</th><td class=\"name\"><a "
+                                      "href=\"/player?name=Zo%C3%AB%20%26%20%3CBo%3E\">"
+                                      "Zo\xC3\xAB &amp; &lt;Bo&gt;</a></td>"));
+        EXPECT_TRUE(Holds(page->body, "already recorded"));
         EXPECT_EQ(page->get_header_value("Cache-Control"), "no-store");
         EXPECT_TRUE(Holds(page->get_header_value("Content-Security-Policy"), "default-src 'none'"));
         EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
@@ -99,7 +123,7 @@ TEST_F(ServerTest, PublishRecordsOnceAndShowsTheRankedTable) {
                           "\"limit\":5,\"results\":[{\"rank\":12,\"name\":\"Zo\xC3\xAB "
                           "\\u0026 \\u003cBo\\u003e\",\"score\":1500,\"date\":\"2026-12-15\"}]}\n");
     EXPECT_EQ(Get("/healthz")->body, "ok\n");
-    EXPECT_TRUE(Holds(Get("/")->body, "<td class=\"name\">p10</td>"));
+    EXPECT_TRUE(Holds(Get("/")->body, "<td class=\"name\"><a href=\"/player?name=p10\">p10</a>"));
     EXPECT_EQ(Get("/style.css")->get_header_value("Content-Type"), "text/css");
 }
 
@@ -110,17 +134,18 @@ TEST_F(ServerTest, RefusesBadResultsPlainlyWithoutEchoingThem) {
         int status;
         std::string says;
     } cases[] = {
-        {PublishPath(Payload("", 1, "")), 400, "nothing to publish"},
+        {PublishPath(Payload("", 1, "")), 200, "Finish a game, save your result"},
         {PublishPath(Payload("12", 7, "Ann")), 400, "The level must be 1, 2 or 3."},
-        {PublishPath(Payload("12", 1, std::string(65, 'x'))), 400, "longer than 64"},
+
         {PublishPath("12\t1\tAnn\tzzz\texe"), 400, "another game"},
-        {"/cgi-bin/gameres.pl?e=%3Cscript%3Ealert(1)%3C/script%3E", 400, "digits 0 to 9"},
-        {"/cgi-bin/gameres.pl?e=" + Crypto("x").substr(3), 400, "check sums"},
-        {"/cgi-bin/gameres.pl", 400, "holds no result"},
-        {"/cgi-bin/gameres.pl?e=" + std::string(4100, '1'), 414, "longer than 4 KiB"},
-        {"/level/4", 404, "The levels are 1, 2 and 3."},
-        {"/level/1?page=0", 400, "whole number"},
-        {"/level/1?page=%3Cb%3E", 400, "whole number"},
+        {"/cgi-bin/gameres.pl?e=%3Cscript%3Ealert(1)%3C/script%3E", 400, "changed or cut short"},
+        {"/cgi-bin/gameres.pl?e=" + Crypto("x").substr(3), 400, "press Publish again"},
+        {"/cgi-bin/gameres.pl", 400, "the link holds none"},
+        {"/cgi-bin/gameres.pl?e=" + std::string(8200, '1'), 414, "far longer than any page"},
+        {"/" + std::string(20000, 'a'), 414, "Address too long"},
+        {"/level/4", 404, "three levels: Novice, Expert and Master"},
+        {"/level/1?page=0", 404, "Start from the table"},
+        {"/level/1?page=%3Cb%3E", 404, "Start from the table"},
         {"/api/results?level=4", 400, "level must be 1, 2 or 3"},
         {"/api/results?level=1&limit=101", 400, "limit must be 1 to 100"},
         {"/api/results?level=1&offset=-1", 400, "offset"},
@@ -140,37 +165,333 @@ TEST_F(ServerTest, PagesFiftyAtATimeAndPublishOpensTheResultsPage) {
     Start();
     for (int i = 0; i < 120; ++i) {
         ASSERT_EQ(
-            Get(PublishPath(Payload(std::to_string(1000 - i), 1, "n" + std::to_string(i))))->status,
+            Publish(PublishPath(Payload(std::to_string(1000 - i), 1, "n" + std::to_string(i))))
+                ->status,
             200);
     }
     const auto first = Get("/level/1");
-    EXPECT_TRUE(Holds(first->body, "href=\"/level/1?page=2\">Next"));
+    EXPECT_TRUE(Holds(first->body, "href=\"/level/1?page=2\" rel=\"next\">Next"));
+    EXPECT_TRUE(Holds(first->body, "href=\"/level/1?page=3\">Last"));
     EXPECT_FALSE(Holds(first->body, "rel=\"prev\""));
     const auto last = Get("/level/1?page=3");
-    EXPECT_TRUE(Holds(last->body, "href=\"/level/1?page=2\">&larr; Previous"));
+    EXPECT_TRUE(Holds(last->body, "href=\"/level/1?page=2\" rel=\"prev\">Previous"));
     EXPECT_FALSE(Holds(last->body, "rel=\"next\""));
-    EXPECT_TRUE(Holds(last->body, "<td class=\"rank\">101</td><td class=\"name\">n100</td>"));
-    EXPECT_TRUE(Holds(last->body, "<td class=\"rank\">120</td>"));
-    EXPECT_FALSE(Holds(last->body, "<td class=\"rank\">121</td>"));
+    EXPECT_TRUE(Holds(last->body, "class=\"rank\">101</th><td class=\"name\"><a "
+                                  "href=\"/player?name=n100\">n100</a>"));
+    EXPECT_TRUE(Holds(last->body, "class=\"rank\">120</th>"));
+    EXPECT_FALSE(Holds(last->body, "class=\"rank\">121</th>"));
+    EXPECT_TRUE(Holds(last->body, "page 3 of 3</caption>"));
 
     // The 75th result is shown on the second page, highlighted.
-    const auto again = Get(PublishPath(Payload("926", 1, "n74")));
+    const auto again = Publish(PublishPath(Payload("926", 1, "n74")));
     EXPECT_TRUE(Holds(again->body, "Your result is number 75 of 120 at level Novice"));
-    EXPECT_TRUE(Holds(again->body, "<span>Page 2</span>"));
-    EXPECT_TRUE(Holds(again->body, "class=\"mine\" id=\"mine\"><td class=\"rank\">75</td>"));
+    EXPECT_TRUE(Holds(again->body, "<a aria-current=\"page\" href=\"/level/1?page=2\">"));
+    EXPECT_TRUE(Holds(again->body, "class=\"mine\" id=\"mine\"><th scope=\"row\" "
+                                   "class=\"rank\">75</th>"));
 }
 
 TEST_F(ServerTest, LimitsPublishesPerAddress) {
     Start(3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Get(PublishPath(Payload("5", 1, "a" + std::to_string(i))))->status, 200);
+        EXPECT_EQ(Publish(PublishPath(Payload("5", 1, "a" + std::to_string(i))))->status, 200);
     }
-    const auto refused = Get(PublishPath(Payload("5", 1, "late")));
+    const auto refused = Publish(PublishPath(Payload("5", 1, "late")));
     EXPECT_EQ(refused->status, 429);
     EXPECT_EQ(refused->get_header_value("Retry-After"), "60");
     EXPECT_TRUE(Holds(refused->body, "Too many results"));
     EXPECT_EQ(store_->Count(1), 3);
     EXPECT_EQ(Get("/level/1")->status, 200); // reading is not limited
+}
+
+// A plain TCP connection to the server, for clients that misbehave.
+class RawClient {
+  public:
+    explicit RawClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient() { ::close(fd_); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    [[nodiscard]] bool Connected() const { return connected_; }
+    bool Send(std::string_view text) {
+        return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(text.size());
+    }
+    // True once the server has closed its end (the read sees the end, or a reset),
+    // polled for at most `waitMs`.
+    bool ClosedWithin(int waitMs) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        char byte[4096];
+        while (std::chrono::steady_clock::now() < until) {
+            const ssize_t got = ::recv(fd_, byte, sizeof byte, MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+  private:
+    int fd_;
+    bool connected_ = false;
+};
+
+TEST_F(ServerTest, HeadAnswersAsGetWouldAndRecordsNothing) {
+    Start();
+    const auto publish = client_->Head(PublishPath(Payload("1500", 2, "Ann")));
+    ASSERT_TRUE(publish);
+    EXPECT_EQ(publish->status, 200);
+    EXPECT_TRUE(publish->body.empty());
+    EXPECT_EQ(store_->Count(2), 0);
+    const auto bad = client_->Head(PublishPath(Payload("12", 7, "Ann")));
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+
+    const auto get = Get("/level/2");
+    const auto head = client_->Head("/level/2");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_TRUE(head->body.empty());
+    EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(get->body.size()));
+    EXPECT_EQ(head->get_header_value("ETag"), get->get_header_value("ETag"));
+}
+
+TEST_F(ServerTest, OtherMethodsGet405WithAllow) {
+    Start();
+    const std::string publish = PublishPath(Payload("1500", 2, "Ann"));
+    for (const char* method : {"POST", "PUT", "DELETE", "PATCH", "TRACE", "OPTIONS", "FOO"}) {
+        for (const std::string& path : {std::string("/level/1"), publish, std::string("/nope")}) {
+            httplib::Request request;
+            request.method = method;
+            request.path = path;
+            const auto result = client_->send(request);
+            ASSERT_TRUE(result) << method << " " << path.substr(0, 40);
+            EXPECT_EQ(result->status, 405) << method;
+            EXPECT_EQ(result->get_header_value("Allow"), "GET, HEAD") << method;
+            EXPECT_TRUE(Holds(result->body, "Not allowed")) << method;
+        }
+    }
+    EXPECT_EQ(store_->Count(2), 0);
+}
+
+TEST_F(ServerTest, EachPageHasOneAddress) {
+    Start();
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_EQ(
+            Publish(PublishPath(Payload(std::to_string(i), 1, "p" + std::to_string(i))))->status,
+            200);
+    }
+    client_->set_follow_location(false);
+    const struct {
+        std::string path;
+        int status;
+        std::string location;
+    } cases[] = {
+        {"/level/01", 404, ""},
+        {"/level/%31", 404, ""},
+        {"/level/1/", 404, ""},
+        {"/level/1?page=1", 301, "/level/1"},
+        {"/level/1?page=02", 301, "/level/1?page=2"},
+        {"/level/1?page=2&x=1", 301, "/level/1?page=2"},
+        {"/level/1?page=3", 404, ""},
+        {"/level/1?page=2", 200, ""},
+        {"/api/results?level=01", 301, "/api/results?level=1"},
+        {"/api/results?level=1&offset=0&limit=50", 301, "/api/results?level=1"},
+        {"/?x", 301, "/"},
+    };
+    for (const auto& c : cases) {
+        const auto result = Get(c.path);
+        EXPECT_EQ(result->status, c.status) << c.path;
+        EXPECT_EQ(result->get_header_value("Location"), c.location) << c.path;
+    }
+}
+
+TEST_F(ServerTest, PublicPagesCarryATagAndComeBackUnchangedUntilTheirLevelChanges) {
+    Start();
+    ASSERT_EQ(Publish(PublishPath(Payload("10", 1, "Ann")))->status, 200);
+    const auto first = Get("/level/1");
+    const std::string tag = first->get_header_value("ETag");
+    ASSERT_FALSE(tag.empty());
+    EXPECT_EQ(first->get_header_value("Cache-Control"), "public, max-age=5");
+    const std::string otherTag = Get("/level/2")->get_header_value("ETag");
+
+    const auto same = client_->Get("/level/1", {{"If-None-Match", tag}});
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->status, 304);
+    EXPECT_TRUE(same->body.empty());
+
+    // A publish to level 1 changes its page and the front page, not level 2's.
+    ASSERT_EQ(Publish(PublishPath(Payload("20", 1, "Bo")))->status, 200);
+    const auto changed = client_->Get("/level/1", {{"If-None-Match", tag}});
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->status, 200);
+    EXPECT_TRUE(Holds(changed->body, "Bo"));
+    EXPECT_NE(changed->get_header_value("ETag"), tag);
+    EXPECT_EQ(client_->Get("/level/2", {{"If-None-Match", otherTag}})->status, 304);
+}
+
+TEST_F(ServerTest, LongNamesAreTakenWithinTheAddressBound) {
+    Start();
+    // The euro sign is one Windows-1252 byte and three UTF-8 bytes.
+    const std::string name = std::string(2000, 'x') + "\x80";
+    const auto page = Publish(PublishPath(Payload("77", 3, name)));
+    ASSERT_EQ(page->status, 200) << page->body.substr(0, 400);
+    ASSERT_EQ(store_->Count(3), 1);
+    EXPECT_EQ(store_->Best(3, 0, 1)[0].name, std::string(2000, 'x') + "\xE2\x82\xAC");
+}
+
+TEST_F(ServerTest, ConnectionsOverThePerAddressCapAreClosedAtOnce) {
+    ServerOptions options;
+    options.maxPerAddress = 3;
+    Start(1000, options);
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(std::make_unique<RawClient>(server_->Port()));
+        ASSERT_TRUE(idle.back()->Connected());
+        ASSERT_TRUE(idle.back()->Send("GET / HT")); // half a request, never finished
+    }
+    RawClient extra(server_->Port());
+    EXPECT_TRUE(extra.ClosedWithin(5000));
+    EXPECT_FALSE(idle.front()->ClosedWithin(200));
+
+    // Once one goes, another client is served.
+    idle.pop_back();
+    bool served = false;
+    for (int attempt = 0; attempt < 100 && !served; ++attempt) {
+        httplib::Client again("127.0.0.1", server_->Port());
+        const auto result = again.Get("/healthz");
+        served = result && result->status == 200;
+        if (!served) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    EXPECT_TRUE(served);
+}
+
+TEST_F(ServerTest, ManySlowClientsLeaveOthersServed) {
+    ServerOptions options;
+    options.threads = 1;
+    Start(1000, options);
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 60; ++i) {
+        slow.push_back(std::make_unique<RawClient>(server_->Port()));
+        ASSERT_TRUE(slow.back()->Send(i % 2 == 0 ? "GET /level/1 HTTP/1.1\r\nHo" : "G"));
+    }
+    client_->set_connection_timeout(2);
+    client_->set_read_timeout(2);
+    for (int i = 0; i < 10; ++i) {
+        const auto result = client_->Get("/level/1");
+        ASSERT_TRUE(result) << "request " << i;
+        EXPECT_EQ(result->status, 200);
+    }
+    EXPECT_FALSE(slow.front()->ClosedWithin(100));
+}
+
+TEST_F(ServerTest, AWholeRequestHasOneDeadlineHoweverSlowlyItTrickles) {
+    ServerOptions options;
+    options.requestTimeoutMs = 600;
+    Start(1000, options);
+    RawClient slow(server_->Port());
+    ASSERT_TRUE(slow.Send("GET /level/1 HTTP/1.1\r\n"));
+    // A byte every 100 ms would keep a per-read timeout of 600 ms waiting forever.
+    bool closed = false;
+    for (int sent = 0; sent < 100 && !closed; ++sent) {
+        slow.Send("X");
+        closed = slow.ClosedWithin(100);
+    }
+    EXPECT_TRUE(closed);
+
+    // The same deadline covers a body that never comes.
+    RawClient body(server_->Port());
+    ASSERT_TRUE(body.Send("GET /level/1 HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nab"));
+    EXPECT_TRUE(body.ClosedWithin(10000));
+}
+
+// A store whose reads wait until the test lets them go.
+class GatedStore final : public Store {
+  public:
+    Placement Record(const Submission&, std::int64_t) override { throw StoreError("unused"); }
+    std::vector<StoredResult> Best(int, std::int64_t, int) override {
+        std::unique_lock lock(lock_);
+        ++waiting_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+        return {};
+    }
+    std::vector<StoredResult> After(int, const Cursor&, int) override { return {}; }
+    std::int64_t Count(int) override { return 0; }
+    int SchemaVersion() override { return 2; }
+    std::vector<StoredResult> BestSince(int, std::int64_t, std::int64_t, int) override {
+        return {};
+    }
+    std::int64_t CountSince(int, std::int64_t) override { return 0; }
+    std::optional<Placement> Find(std::int64_t) override { return std::nullopt; }
+    std::vector<StoredResult> Named(std::string_view, int) override { return {}; }
+    std::vector<StoredResult> OfPlayer(const std::string&, int) override { return {}; }
+    std::optional<StoredResult> Remove(std::int64_t, std::int64_t, const std::string&) override {
+        return std::nullopt;
+    }
+
+    void Open() {
+        const std::lock_guard lock(lock_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    bool WaitForReaders(int count) {
+        std::unique_lock lock(lock_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return waiting_ >= count; });
+    }
+
+  protected:
+    void ProbeWrite() override {}
+
+  private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    int waiting_ = 0;
+    bool open_ = false;
+};
+
+TEST(ServerWorkers, StoreWorkIsBoundedAndNeverHoldsTheSockets) {
+    GatedStore store;
+    ServerOptions options;
+    options.port = 0;
+    options.workers = 1;
+    options.maxQueued = 1; // the one at work, no more
+    options.logRequests = false;
+    ResultsServer server(store, options);
+    ASSERT_TRUE(server.Bind());
+    std::thread runner([&] { server.Run(); });
+
+    int status = 0;
+    std::thread reader([&] {
+        httplib::Client client("127.0.0.1", server.Port());
+        client.set_read_timeout(20);
+        const auto result = client.Get("/level/1");
+        status = result ? result->status : -1;
+    });
+    ASSERT_TRUE(store.WaitForReaders(1));
+    httplib::Client client("127.0.0.1", server.Port());
+    const auto busy = client.Get("/level/2");
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->status, 503);
+    EXPECT_EQ(busy->get_header_value("Retry-After"), "1");
+    // What needs no store is answered meanwhile.
+    const auto style = client.Get("/style.css");
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->status, 200);
+
+    store.Open();
+    reader.join();
+    EXPECT_EQ(status, 200);
+    server.Stop();
+    runner.join();
 }
 
 } // namespace

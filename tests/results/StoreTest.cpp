@@ -1,15 +1,18 @@
 // One table of cases run against both stores: SQLite in a scratch file and a real
 // PostgreSQL server that the test command started (see with_postgres.sh).
+#include "results/Moderation.h"
 #include "results/PostgresStore.h"
 #include "results/SqliteStore.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace hexhive::test {
@@ -26,7 +29,9 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
             file_ = std::filesystem::temp_directory_path() /
                     ("hexhive_results_" + std::to_string(::getpid()) + "_" + name + ".sqlite");
             RemoveFiles();
-            store_ = Open();
+            if (!UpgradeTest()) {
+                store_ = Open();
+            }
             return;
         }
         const char* conninfo = std::getenv("HEXHIVE_TEST_POSTGRES");
@@ -37,19 +42,71 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
         conninfo_ = conninfo;
         PGconn* db = PQconnectdb(conninfo);
         ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
-        PQclear(PQexec(db, "SET client_min_messages TO warning; DROP TABLE IF EXISTS results"));
+        PQclear(PQexec(db, "SET client_min_messages TO warning; DROP SCHEMA public CASCADE; "
+                           "CREATE SCHEMA public"));
         PQfinish(db);
-        store_ = Open();
+        if (!UpgradeTest()) {
+            store_ = Open();
+        }
+    }
+    // That test makes the store's tables itself, as an older release did.
+    static bool UpgradeTest() {
+        return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            .starts_with("UpgradesAStore");
     }
     void TearDown() override {
         store_.reset();
         RemoveFiles();
     }
-    [[nodiscard]] std::unique_ptr<Store> Open() const {
+    [[nodiscard]] std::unique_ptr<Store> Open(int connections = 4) const {
         if (GetParam() == "sqlite") {
-            return std::make_unique<SqliteStore>(file_);
+            return std::make_unique<SqliteStore>(file_, connections);
         }
-        return std::make_unique<PostgresStore>(conninfo_);
+        StoreOptions options;
+        options.connections = connections;
+        return std::make_unique<PostgresStore>(conninfo_, options);
+    }
+    // Runs SQL beside the store, as an operator would.
+    void Admin(const std::string& script) const {
+        if (GetParam() == "sqlite") {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+            char* error = nullptr;
+            EXPECT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+                << (error ? error : "");
+            sqlite3_free(error);
+            sqlite3_close(db);
+            return;
+        }
+        PGconn* db = PQconnectdb(conninfo_.c_str());
+        ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
+        PGresult* result = PQexec(db, script.c_str());
+        EXPECT_TRUE(PQresultStatus(result) == PGRES_COMMAND_OK ||
+                    PQresultStatus(result) == PGRES_TUPLES_OK)
+            << PQerrorMessage(db);
+        PQclear(result);
+        PQfinish(db);
+    }
+    // The database connections that stores hold open right now.
+    [[nodiscard]] int OpenConnections() const {
+        if (GetParam() == "sqlite") {
+            int count = 0;
+            for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+                std::error_code error;
+                if (std::filesystem::read_symlink(entry.path(), error) == file_) {
+                    ++count;
+                }
+            }
+            return count;
+        }
+        PGconn* db = PQconnectdb(conninfo_.c_str());
+        PGresult* result = PQexec(db, "SELECT count(*) FROM pg_stat_activity"
+                                      " WHERE application_name = 'hexhive-results'");
+        const int count =
+            PQresultStatus(result) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(result, 0, 0)) : -1;
+        PQclear(result);
+        PQfinish(db);
+        return count;
     }
     void RemoveFiles() const {
         if (file_.empty()) {
@@ -114,7 +171,7 @@ TEST_P(StoreTest, RecordsRanksAndListsBestFirst) {
     EXPECT_EQ(page[0].level, 2);
     EXPECT_EQ(page[1].name, "Di");
     EXPECT_TRUE(store_->Best(2, 7, 50).empty());
-    EXPECT_TRUE(store_->Healthy());
+    EXPECT_TRUE(store_->Healthy().ok);
 
     // Everything is still there for the next process.
     store_ = Open();
@@ -156,6 +213,278 @@ TEST_P(StoreTest, ManyThreadsPublishingAtOnceLoseNothingAndDuplicateNothing) {
     const int distinct = kThreads * (kEach - kEach / 3) + kEach / 3;
     EXPECT_EQ(added, distinct);
     EXPECT_EQ(store_->Count(1) + store_->Count(2) + store_->Count(3), distinct);
+}
+
+TEST_P(StoreTest, PagesByOffsetAndByKeysetAgreeWithTheWholeOrder) {
+    // Many equal scores, and scores that differ only in low or only in high bits.
+    std::vector<Submission> all;
+    for (int i = 0; i < 230; ++i) {
+        const std::int64_t score = i % 7 == 0 ? 500 : (i * 7919) % 1000 + (i % 3) * 16'777'216;
+        all.push_back({2, score, "n" + std::to_string(i)});
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        store_->Record(all[i], 1000 + static_cast<std::int64_t>(i) / 2); // ties in arrival too
+    }
+    const std::vector<StoredResult> whole = store_->Best(2, 0, 1000);
+    ASSERT_EQ(whole.size(), all.size());
+    for (std::size_t i = 1; i < whole.size(); ++i) {
+        const auto& a = whole[i - 1];
+        const auto& b = whole[i];
+        ASSERT_TRUE(a.score > b.score ||
+                    (a.score == b.score &&
+                     (a.arrivedMs < b.arrivedMs || (a.arrivedMs == b.arrivedMs && a.id < b.id))))
+            << i;
+    }
+    for (const int size : {1, 7, 50}) {
+        std::vector<StoredResult> byKeyset = store_->Best(2, 0, size);
+        while (true) {
+            const auto next = store_->After(2, Cursor::Of(byKeyset.back()), size);
+            if (next.empty()) {
+                break;
+            }
+            byKeyset.insert(byKeyset.end(), next.begin(), next.end());
+        }
+        EXPECT_EQ(byKeyset, whole) << "keyset pages of " << size;
+        for (std::size_t offset = 0; offset < whole.size();
+             offset += static_cast<std::size_t>(size)) {
+            const auto page = store_->Best(2, static_cast<std::int64_t>(offset), size);
+            const auto end = std::min(whole.size(), offset + static_cast<std::size_t>(size));
+            ASSERT_EQ(page, std::vector<StoredResult>(whole.begin() + static_cast<long>(offset),
+                                                      whole.begin() + static_cast<long>(end)))
+                << "offset " << offset << " size " << size;
+        }
+    }
+    EXPECT_TRUE(store_->Best(2, static_cast<std::int64_t>(whole.size()), 50).empty());
+    // Each result's rank is its place in the whole order.
+    for (std::size_t i = 0; i < whole.size(); i += 13) {
+        const Placement again = store_->Record({2, whole[i].score, whole[i].name}, 99999);
+        EXPECT_FALSE(again.added);
+        EXPECT_EQ(again.rank, static_cast<std::int64_t>(i) + 1) << whole[i].name;
+        EXPECT_EQ(again.total, static_cast<std::int64_t>(whole.size()));
+    }
+}
+
+TEST_P(StoreTest, UpgradesAStoreMadeByTheFirstRelease) {
+    // The tables exactly as the first release made them, with its rows.
+    const char* first = "CREATE TABLE results ("
+                        " id INTEGER PRIMARY KEY,"
+                        " level INTEGER NOT NULL CHECK (level BETWEEN 1 AND 3),"
+                        " score INTEGER NOT NULL,"
+                        " name TEXT NOT NULL,"
+                        " arrived INTEGER NOT NULL,"
+                        " UNIQUE (level, score, name));"
+                        "CREATE INDEX results_best ON results (level, score DESC, arrived, id);";
+    const char* firstPostgres =
+        "CREATE TABLE results ("
+        " id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+        " level SMALLINT NOT NULL CHECK (level BETWEEN 1 AND 3),"
+        " score BIGINT NOT NULL,"
+        " name TEXT NOT NULL,"
+        " arrived BIGINT NOT NULL,"
+        " UNIQUE (level, score, name));"
+        "CREATE INDEX results_best ON results (level, score DESC, arrived, id);";
+    Admin(GetParam() == "sqlite" ? first : firstPostgres);
+    Admin("INSERT INTO results (level, score, name, arrived) VALUES"
+          " (1, 300, 'Ann', 1), (1, 70000, 'Bo', 2), (1, 300, 'Cy', 3), (2, 5, 'Di', 4),"
+          " (3, 9, '\xC3\x89LO\xC3\x8FSE', 5)");
+    store_ = Open();
+    EXPECT_EQ(store_->SchemaVersion(), 3);
+    // Names stored before search was there are found too, capitals or not.
+    ASSERT_EQ(store_->Named("\xC3\xA9lo\xC3\xAF", 5).size(), 1U);
+    EXPECT_EQ(store_->Named("b", 5).at(0).name, "Bo");
+    EXPECT_EQ(store_->Count(1), 3);
+    EXPECT_EQ(store_->Count(2), 1);
+    const Placement placement = store_->Record({1, 300, "Eve"}, 10);
+    EXPECT_EQ(placement.rank, 4);
+    EXPECT_EQ(placement.total, 4);
+    EXPECT_EQ(Names(1), (std::vector<std::string>{"Bo", "Ann", "Cy", "Eve"}));
+    EXPECT_FALSE(store_->Record({1, 300, "Ann"}, 11).added);
+    // Opening it again changes nothing.
+    store_ = Open();
+    EXPECT_EQ(store_->SchemaVersion(), 3);
+    EXPECT_EQ(store_->Count(1), 4);
+}
+
+TEST_P(StoreTest, KeepsNoMoreConnectionsThanItsPool) {
+    store_ = Open(2);
+    std::atomic<bool> done{false};
+    std::atomic<int> most{0};
+    std::thread watcher([&] {
+        while (!done) {
+            most = std::max(most.load(), OpenConnections());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 40; ++i) {
+                try {
+                    (void)store_->Record({1, i, "t" + std::to_string(t)}, i);
+                    (void)store_->Best(1, i, 50);
+                } catch (const StoreError& e) {
+                    ADD_FAILURE() << e.what();
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    done = true;
+    watcher.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_GE(most, 1);
+    EXPECT_LE(most, 2);
+    EXPECT_EQ(store_->Count(1), 8 * 40);
+}
+
+TEST_P(StoreTest, ABrokenConnectionIsReplacedWithoutFailingTheRequest) {
+    if (GetParam() == "sqlite") {
+        GTEST_SKIP() << "a SQLite connection is a file, which does not break off";
+    }
+    store_ = Open(2);
+    ASSERT_EQ(store_->Record({3, 10, "before"}, 1).rank, 1);
+    ASSERT_EQ(store_->Best(3, 0, 10).size(), 1U);
+    // The database drops every connection of the store, as a restart would.
+    Admin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+          " WHERE application_name = 'hexhive-results'");
+    for (int i = 0; i < 200 && OpenConnections() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(OpenConnections(), 0);
+    const Placement placement = store_->Record({3, 20, "after"}, 2);
+    EXPECT_EQ(placement.rank, 1);
+    EXPECT_EQ(placement.total, 2);
+    EXPECT_EQ(Names(3), (std::vector<std::string>{"after", "before"}));
+    EXPECT_TRUE(store_->Healthy().ok);
+}
+
+TEST_P(StoreTest, FindsByNameIdAndTimeAndRemovesIntoTheLog) {
+    constexpr std::int64_t kDay = 86'400'000;
+    const struct {
+        int level;
+        std::int64_t score;
+        std::string name;
+        std::int64_t arrived;
+    } rows[] = {
+        {1, 300, "Ann", 1 * kDay},   {2, 500, "ANNA", 2 * kDay},
+        {2, 400, "Ann", 3 * kDay},   {2, 200, "annika", 9 * kDay},
+        {2, 900, "Bob", 10 * kDay},  {3, 100, "\xC3\x89lo\xC3\xAFse", 10 * kDay},
+        {2, 150, "an_%", 10 * kDay},
+    };
+    std::vector<std::int64_t> ids;
+    for (const auto& row : rows) {
+        ids.push_back(store_->Record({row.level, row.score, row.name}, row.arrived).result.id);
+    }
+    const auto names = [](const std::vector<StoredResult>& found) {
+        std::vector<std::string> out;
+        for (const StoredResult& row : found) {
+            out.push_back(row.name + "/" + std::to_string(row.level) + "/" +
+                          std::to_string(row.score));
+        }
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    // By name key, then level, each level's best first; the exact key comes first.
+    EXPECT_EQ(names(store_->Named("aNn", 10)),
+              (Names{"Ann/1/300", "Ann/2/400", "ANNA/2/500", "annika/2/200"}));
+    EXPECT_EQ(names(store_->Named("ann", 2)), (Names{"Ann/1/300", "Ann/2/400"}));
+    EXPECT_EQ(names(store_->Named("\xC3\xA9l", 10)), (Names{"\xC3\x89lo\xC3\xAFse/3/100"}));
+    EXPECT_EQ(names(store_->Named("an_", 10)), (Names{"an_%/2/150"})); // no wildcards
+    EXPECT_TRUE(store_->Named("zz", 10).empty());
+    EXPECT_EQ(names(store_->OfPlayer("Ann", 10)), (Names{"Ann/1/300", "Ann/2/400"}));
+    EXPECT_TRUE(store_->OfPlayer("ann", 10).empty());
+
+    EXPECT_EQ(names(store_->BestSince(2, 9 * kDay, 0, 10)),
+              (Names{"Bob/2/900", "annika/2/200", "an_%/2/150"}));
+    EXPECT_EQ(names(store_->BestSince(2, 9 * kDay, 1, 1)), (Names{"annika/2/200"}));
+    EXPECT_EQ(store_->CountSince(2, 9 * kDay), 3);
+    EXPECT_EQ(store_->CountSince(2, 0), 5);
+
+    const auto anna = store_->Find(ids[1]);
+    ASSERT_TRUE(anna);
+    EXPECT_EQ(anna->result, (StoredResult{ids[1], 2, 500, "ANNA", 2 * kDay}));
+    EXPECT_EQ(anna->rank, 2);
+    EXPECT_EQ(anna->total, 5);
+    EXPECT_FALSE(store_->Find(ids.back() + 1000));
+
+    // Bob leaves; Anna moves up and the log of removals keeps him.
+    const auto removed = store_->Remove(ids[4], 11 * kDay, "cheated");
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->name, "Bob");
+    EXPECT_FALSE(store_->Remove(ids[4], 11 * kDay, "twice"));
+    EXPECT_FALSE(store_->Find(ids[4]));
+    EXPECT_EQ(store_->Find(ids[1])->rank, 1);
+    EXPECT_EQ(store_->Count(2), 4);
+    store_.reset();
+    store_ = Open(); // the log is in the database, not in this process
+    EXPECT_EQ(store_->Count(2), 4);
+}
+
+TEST_P(StoreTest, TheMakerListsAndRemovesFromTheCommandLine) {
+    const std::int64_t bob = store_->Record({2, 900, "Bob"}, 1'000).result.id;
+    (void)store_->Record({1, 50, "bobby"}, 2'000);
+    (void)store_->Record({2, 400, "Ann"}, 3'000);
+    const std::string database = GetParam() == "sqlite" ? "sqlite:" + file_.string() : conninfo_;
+    const auto run = [&](std::vector<std::string> args, std::string& out, std::string& log) {
+        args.insert(args.end(), {"--database", database});
+        std::ostringstream outStream;
+        std::ostringstream logStream;
+        const int status = RunModeration(args, outStream, logStream, [] { return 86'400'000; });
+        out = outStream.str();
+        log = logStream.str();
+        return status;
+    };
+    std::string out;
+    std::string log;
+    EXPECT_EQ(run({"list", "--name", "BOB"}, out, log), 0);
+    EXPECT_EQ(out, std::to_string(bob) + "\tExpert\t900\t1970-01-01\tBob\n" +
+                       std::to_string(bob + 1) + "\tNovice\t50\t1970-01-01\tbobby\n");
+
+    EXPECT_EQ(run({"remove", std::to_string(bob), "--reason", "a forged result"}, out, log), 0);
+    EXPECT_EQ(log, "hexhive-results: removed " + std::to_string(bob) +
+                       "\tExpert\t900\t1970-01-01\tBob (a forged result)\n");
+    EXPECT_EQ(run({"remove", std::to_string(bob)}, out, log), 1);
+    EXPECT_EQ(log, "hexhive-results: no result " + std::to_string(bob) + "\n");
+    EXPECT_EQ(run({"list", "--name", "bob"}, out, log), 0);
+    EXPECT_EQ(out, std::to_string(bob + 1) + "\tNovice\t50\t1970-01-01\tbobby\n");
+    EXPECT_EQ(run({"list", "--name", "zed"}, out, log), 1);
+    for (const std::vector<std::string>& wrong : {std::vector<std::string>{"remove", "x"},
+                                                  {"remove", "0"},
+                                                  {"list"},
+                                                  {"list", "--reason", "r"},
+                                                  {"remove", "1", "--name", "n"}}) {
+        EXPECT_EQ(run(wrong, out, log), 2) << wrong[0] << " " << wrong[1 % wrong.size()];
+        EXPECT_TRUE(log.starts_with("usage:"));
+    }
+    EXPECT_EQ(store_->Count(2), 1);
+
+    // The removal is kept with its time and reason.
+    const std::string logged =
+        "SELECT name || '/' || removed || '/' || reason FROM removed_results";
+    std::string row;
+    if (GetParam() == "sqlite") {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, logged.c_str(), -1, &statement, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        row = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    } else {
+        PGconn* db = PQconnectdb(conninfo_.c_str());
+        PGresult* result = PQexec(db, logged.c_str());
+        ASSERT_EQ(PQntuples(result), 1) << PQerrorMessage(db);
+        row = PQgetvalue(result, 0, 0);
+        PQclear(result);
+        PQfinish(db);
+    }
+    EXPECT_EQ(row, "Bob/86400000/a forged result");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, StoreTest, ::testing::Values("sqlite", "postgresql"),

@@ -25,7 +25,7 @@ TEST(ParsePayload, AcceptsWhatTheGameSends) {
     EXPECT_EQ(std::get<Submission>(ParsePayload("2147483647\t1\tX\thxh\texe", "hxh")).score,
               2147483647);
     EXPECT_EQ(std::get<Submission>(ParsePayload("007\t1\tX\thxh\texe", "hxh")).score, 7);
-    const std::string longest(64, 'n');
+    const std::string longest(2730, 'n');
     EXPECT_EQ(std::get<Submission>(ParsePayload("1\t1\t" + longest + "\thxh\texe", "hxh")).name,
               longest);
 }
@@ -65,7 +65,7 @@ TEST(ParsePayload, RefusesEachBadFieldSayingWhich) {
         {"12 \t2\tAnn\thxh\texe", "score"},
         {"2147483648\t2\tAnn\thxh\texe", "score"},
         {"99999999999\t2\tAnn\thxh\texe", "score"},
-        {"1\t2\t" + std::string(65, 'n') + "\thxh\texe", "longer than 64"},
+        {"1\t2\t" + std::string(2731, 'n') + "\thxh\texe", "longer than 2,730"},
         {"1\t2\tA\nB\thxh\texe", "control character"},
         {"1\t2\tA\x7F\thxh\texe", "control character"},
         {std::string("1\t2\tA\0B\thxh\texe", 15), "control character"},
@@ -83,6 +83,14 @@ TEST(ReadPublished, DecodesThenParsesAndSaysWhyNot) {
     ASSERT_TRUE(std::holds_alternative<Submission>(read)) << Reason(read);
     EXPECT_EQ(std::get<Submission>(read), (Submission{3, 900, "Ann"}));
     EXPECT_NE(Reason(ReadPublished("12a", "hxh")).find("digits"), std::string::npos);
+    const auto kindOf = [](const std::variant<Submission, Refusal>& refused) {
+        return std::get<Refusal>(refused).kind;
+    };
+    EXPECT_EQ(kindOf(ReadPublished("12a", "hxh")), RefusalKind::Unreadable);
+    EXPECT_EQ(kindOf(ReadPublished(Crypto("1\t2\tAnn\tabc\texe"), "hxh")), RefusalKind::OtherGame);
+    EXPECT_EQ(kindOf(ReadPublished(Crypto("1\t2\tAnn"), "hxh")), RefusalKind::OtherGame);
+    EXPECT_EQ(kindOf(ReadPublished(Crypto("\t1\t\thxh\texe"), "hxh")), RefusalKind::EmptyTable);
+    EXPECT_EQ(kindOf(ReadPublished(Crypto("1\t9\tAnn\thxh\texe"), "hxh")), RefusalKind::BadField);
     EXPECT_NE(Reason(ReadPublished(Crypto("x") + "000", "hxh")).find("check sums"),
               std::string::npos);
     EXPECT_NE(Reason(ReadPublished(Crypto("\t1\t\thxh\texe"), "hxh")).find("nothing to publish"),

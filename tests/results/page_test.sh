@@ -30,7 +30,7 @@ done
 base="http://127.0.0.1:$port"
 
 publish() { # score level name-bytes
-  curl -s -o "$work/published.html" -w '%{http_code}' "$base/cgi-bin/gameres.pl?e=$("$encode" "$1" "$2" "$3")"
+  curl -sL -o "$work/published.html" -w '%{http_code}' "$base/cgi-bin/gameres.pl?e=$("$encode" "$1" "$2" "$3")"
 }
 i=0
 while [ $i -lt 24 ]; do
@@ -53,7 +53,8 @@ dom=$(browser --dump-dom "$base/level/2")
 expect_in_dom() { # description text
   printf '%s' "$dom" | grep -qF -- "$2" || fail "$1: '$2' not in the DOM"
 }
-expect_in_dom "markup in a name is text" '&lt;script&gt;document.title="owned"&lt;/script&gt;'
+# A long name is shortened in the table, with its markup as text.
+expect_in_dom "markup in a name is text" '&lt;script&gt;document.title=…</a>'
 expect_in_dom "ampersand" 'Tom &amp; Jerry'
 expect_in_dom "quotes" "\"Quoted\" 'single'"
 expect_in_dom "accented letters and the euro sign" 'Zoë Ångström €'
@@ -67,13 +68,20 @@ printf '%s' "$dom" | grep -q '<title>owned' && fail "a name changed the title"
 mine="$base/cgi-bin/gameres.pl?e=$("$encode" 3333 2 "$(printf 'Ren\351e <b>bold</b>')")"
 dom=$(browser --dump-dom "$mine")
 expect_in_dom "the rank sentence" 'Your result is number 20 of 29 at level Expert'
-expect_in_dom "the highlighted row" '<tr class="mine" id="mine"><td class="rank">20</td><td class="name">Renée &lt;b&gt;bold&lt;/b&gt;</td>'
+expect_in_dom "the highlighted row" '<tr class="mine" id="mine"><th scope="row" class="rank">20</th><td class="name"><a href="/player?name=Ren%C3%A9e%20%3Cb%3Ebold%3C%2Fb%3E">Renée &lt;b&gt;bold&lt;/b&gt;</a></td>'
+expect_in_dom "a repeat said so" 'This result was already recorded on'
+expect_in_dom "the result's own link" "your result's own page"
 
+# Every kind of page at desktop and phone size, to be looked at.
 mkdir -p "$shots"
-browser --screenshot="$shots/results-page-desktop.png" --window-size=1100,1300 "$mine" >/dev/null
-browser --screenshot="$shots/results-page-phone.png" --window-size=390,844 "$base/level/2" >/dev/null
-for shot in desktop phone; do
-  [ -s "$shots/results-page-$shot.png" ] || fail "no $shot screenshot"
+for page in "front /" "level /level/2" "publish ${mine#"$base"}" "player /player?name=Player%203" \
+            "search /search?name=pla" "result /result/1" "error /level/9"; do
+  name=${page%% *} address=${page#* }
+  browser --screenshot="$shots/results-$name-desktop.png" --window-size=1280,900 "$base$address" >/dev/null
+  browser --screenshot="$shots/results-$name-phone.png" --window-size=390,844 "$base$address" >/dev/null
+  for size in desktop phone; do
+    [ -s "$shots/results-$name-$size.png" ] || fail "no $size screenshot of the $name page"
+  done
 done
 [ "$failures" -eq 0 ] && echo "the level page reads right in Chromium; screenshots in $shots"
 [ "$failures" -eq 0 ]

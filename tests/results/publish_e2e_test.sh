@@ -52,7 +52,7 @@ mkdir -p "$work/bin" "$work/game"
 cat >"$work/bin/xdg-open" <<EOS
 #!/bin/sh
 printf '%s\n' "\$1" >>"$work/opened"
-curl -s -o "$work/landing.html" -w '%{http_code}' "\$1" >"$work/landing.status"
+curl -sL -o "$work/landing.html" -w '%{http_code}' "\$1" >"$work/landing.status"
 EOS
 chmod +x "$work/bin/xdg-open"
 
@@ -183,7 +183,8 @@ api=$(curl -s "http://127.0.0.1:$port/api/results?level=3")
 printf '%s\n' "$api" | grep -q "\"name\":\"$name\",\"score\":[0-9]" ||
   fail "the result is not listed: $api"
 echo "published: $api"
-grep -q "GET /cgi-bin/gameres.pl 200" "$work/server.log" || fail "the server logged no publish"
+# The publish sends the browser on to the level's page, opened at the row.
+grep -q "GET /cgi-bin/gameres.pl 303" "$work/server.log" || fail "the server logged no publish"
 grep -q "e=" "$work/server.log" && fail "the server logged the query string"
 [ "$failures" -eq 0 ] && echo "a played result was published and listed"
 [ "$failures" -eq 0 ]

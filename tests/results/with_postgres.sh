@@ -2,8 +2,10 @@
 # Runs a command beside a PostgreSQL server of its own: a scratch cluster owned
 # by an unprivileged user, reached only through a Unix socket in the scratch
 # folder, so parallel runs never meet. The command finds the connection string
-# in HEXHIVE_TEST_POSTGRES. Where no server can be started the command runs
-# without it and the reason is said plainly.
+# in HEXHIVE_TEST_POSTGRES, and a command that restarts the server in
+# HEXHIVE_TEST_POSTGRES_RESTART. HEXHIVE_TEST_POSTGRES_MAX_CONNECTIONS sets the
+# server's max_connections (default 200). Where no server can be started the
+# command runs without it and the reason is said plainly.
 set -u
 [ $# -ge 1 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
 
@@ -38,7 +40,7 @@ if ! $as "$bindir/initdb" -D "$scratch/data" -U hexhive --auth=trust -E UTF8 --l
   "$@"; exit $?
 fi
 if ! pgctl -w -t 60 -l "$scratch/server.log" \
-       -o "-c listen_addresses='' -c unix_socket_directories=$scratch -c port=5432 -c fsync=off -c max_connections=200" \
+       -o "-c listen_addresses='' -c unix_socket_directories=$scratch -c port=5432 -c fsync=off -c max_connections=${HEXHIVE_TEST_POSTGRES_MAX_CONNECTIONS:-200}" \
        start >/dev/null 2>&1; then
   echo "PostgreSQL NOT STARTED, its half of the tests is skipped: the server did not start:"
   cat "$scratch/server.log"
@@ -48,5 +50,6 @@ fi
 "$bindir/createdb" -h "$scratch" -p 5432 -U hexhive hexhive || {
   echo "createdb failed"; exit 1; }
 export HEXHIVE_TEST_POSTGRES="postgresql://hexhive@/hexhive?host=$scratch&port=5432"
+export HEXHIVE_TEST_POSTGRES_RESTART="$as $bindir/pg_ctl -D $scratch/data -w -t 60 -l $scratch/server.log restart -m fast"
 echo "PostgreSQL $("$bindir/postgres" --version | awk '{print $3}') started in $scratch"
 "$@"

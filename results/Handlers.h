@@ -1,0 +1,75 @@
+#pragma once
+// What the server answers: plain functions of a request value to a reply value.
+// Quick answers what needs no database (refusals, redirects, the style sheet,
+// pages kept in memory) and is called on the thread that reads sockets; Answer
+// answers everything and runs on a worker, where it may wait for the store.
+
+#include "results/ErrorLog.h"
+#include "results/Exchange.h"
+#include "results/PageCache.h"
+#include "results/Pages.h"
+#include "results/RateLimiter.h"
+#include "results/Store.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace hexhive::results {
+
+// An address longer than this is refused with 414; it holds a name of more than
+// 2,700 characters, longer than any the game's field is likely to be given.
+inline constexpr std::size_t kMaxTarget = 8192;
+
+struct HandlerOptions {
+    int publishesPerMinute = 30;
+    // A reverse proxy at this address passes the client's address as the last entry
+    // of X-Forwarded-For; from anyone else the header is ignored.
+    std::string trustedProxy;
+    // Seconds a public page may be kept by us and by a proxy.
+    int pageSeconds = 5;
+    std::size_t cacheBytes = 64U << 20;
+};
+
+// Milliseconds: Unix time for what is stored, any steady clock for the rest.
+using WallClock = std::function<std::int64_t()>;
+using SteadyClock = std::function<std::int64_t()>;
+[[nodiscard]] std::int64_t SystemNowMs();
+[[nodiscard]] std::int64_t SteadyNowMs();
+
+class Handlers {
+  public:
+    Handlers(Store& store, HandlerOptions options, ErrorLog& errors, WallClock wall = SystemNowMs,
+             SteadyClock steady = SteadyNowMs);
+
+    // The reply, when it needs no database.
+    [[nodiscard]] std::optional<Reply> Quick(const Request& request);
+    // The reply; may wait for the store, so never on the thread that reads sockets.
+    [[nodiscard]] Reply Answer(const Request& request);
+    // The reply when the workers are all busy and their queue is full.
+    [[nodiscard]] static Reply Busy();
+    // The reply to a request that could not be read: 400, 413, 414 or 431.
+    [[nodiscard]] static Reply Unreadable(int status);
+
+  private:
+    struct Route;
+    [[nodiscard]] Route Find(const Request& request) const;
+    [[nodiscard]] Route LevelRoute(const Request& request, std::string_view rest,
+                                   const std::vector<QueryField>& fields) const;
+    [[nodiscard]] std::optional<LevelPage> LevelView(const Route& route);
+    [[nodiscard]] Reply FromStore(const Request& request, const Route& route);
+    [[nodiscard]] Reply Publish(const Request& request, const Route& route);
+    [[nodiscard]] Reply Page(const Request& request, const Route& route);
+    [[nodiscard]] std::string ClientAddress(const Request& request) const;
+
+    Store& store_;
+    HandlerOptions options_;
+    ErrorLog& errors_;
+    WallClock wall_;
+    SteadyClock steady_;
+    RateLimiter limiter_;
+    PageCache cache_;
+};
+
+} // namespace hexhive::results

@@ -1,0 +1,112 @@
+#include "results/Moderation.h"
+
+#include "results/PageText.h"
+#include "results/Store.h"
+
+#include <optional>
+#include <ostream>
+
+namespace hexhive::results {
+
+namespace {
+
+constexpr int kListRows = 1000;
+constexpr const char* kUsage =
+    "usage: hexhive-results list --name NAME [--database sqlite:PATH | postgresql://...]\n"
+    "       hexhive-results remove ID [--reason TEXT] [--database ...]\n"
+    "  list     the results whose name starts with NAME, capitals or not\n"
+    "  remove   takes a result out of the tables, into the table of removals\n";
+
+struct Call {
+    std::string command;
+    std::string target; // the name or the id
+    std::string database = "sqlite:results.sqlite";
+    std::string reason = "removed by the maker";
+};
+
+std::optional<Call> Parse(const std::vector<std::string>& args) {
+    Call call;
+    call.command = args.at(0);
+    std::size_t i = 1;
+    if (call.command == "remove") {
+        if (args.size() < 2) {
+            return std::nullopt;
+        }
+        call.target = args[1];
+        i = 2;
+    }
+    for (; i + 1 < args.size(); i += 2) {
+        const std::string& option = args[i];
+        if (option == "--database") {
+            call.database = args[i + 1];
+        } else if (option == "--reason" && call.command == "remove") {
+            call.reason = args[i + 1];
+        } else if (option == "--name" && call.command == "list") {
+            call.target = args[i + 1];
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (i != args.size() || (call.command == "list" && call.target.empty())) {
+        return std::nullopt;
+    }
+    return call;
+}
+
+std::string Line(const StoredResult& row) {
+    return std::to_string(row.id) + "\t" + std::string(LevelName(row.level)) + "\t" +
+           std::to_string(row.score) + "\t" + DateOf(row.arrivedMs) + "\t" + row.name;
+}
+
+} // namespace
+
+bool IsModeration(const std::vector<std::string>& args) {
+    return !args.empty() && (args[0] == "list" || args[0] == "remove");
+}
+
+namespace {
+
+int List(Store& store, const Call& call, std::ostream& out, std::ostream& log) {
+    const auto found = store.Named(call.target, kListRows);
+    for (const StoredResult& row : found) {
+        out << Line(row) << "\n";
+    }
+    if (found.empty()) {
+        log << "hexhive-results: no name starts with " << call.target << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int Remove(Store& store, const Call& call, std::int64_t id, std::int64_t nowMs, std::ostream& log) {
+    const auto removed = store.Remove(id, nowMs, call.reason);
+    if (!removed) {
+        log << "hexhive-results: no result " << id << "\n";
+        return 1;
+    }
+    log << "hexhive-results: removed " << Line(*removed) << " (" << call.reason << ")\n";
+    return 0;
+}
+
+} // namespace
+
+int RunModeration(const std::vector<std::string>& args, std::ostream& out, std::ostream& log,
+                  const std::function<std::int64_t()>& nowMs) {
+    const std::optional<Call> call = Parse(args);
+    const bool removing = call && call->command == "remove";
+    const std::int64_t id =
+        removing ? ReadDecimal(call->target, 1, 999'999'999'999).value_or(0) : 0;
+    if (!call || (removing && id == 0)) {
+        log << kUsage;
+        return 2;
+    }
+    try {
+        const std::unique_ptr<Store> store = OpenStore(call->database);
+        return removing ? Remove(*store, *call, id, nowMs(), log) : List(*store, *call, out, log);
+    } catch (const StoreError& e) {
+        log << "hexhive-results: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace hexhive::results
