@@ -106,10 +106,13 @@ click options-ok 0.3
 # that clears nothing. Keys are also safe once the board is full: the score save
 # window's name field takes them, and what they typed is cleared before the name.
 # Home and Left to the upper left edge, Page Up along it: the top row's first cell.
+# The snake's first cell has no neighbour pressed before it, so each sweep first
+# presses the cell to its right and comes back: were it the last free cell, that
+# ball can go there.
 reset=$(for _ in 1 2; do
   for _ in $(seq 8); do printf 'Home '; done
   for _ in $(seq 8); do printf 'Left '; done
-done; for _ in $(seq 8); do printf 'Prior '; done)
+done; for _ in $(seq 8); do printf 'Prior '; done; printf 'Right space Left ')
 # Rows from the top, as the cells' heights give them; their lengths grow to the
 # middle row and shrink after it. The first row runs right, the next back left and
 # so on; a row's last cell reaches the next row's nearest one south-east (Next) or
