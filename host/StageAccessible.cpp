@@ -5,6 +5,7 @@
 #include "host/StagePort.h"
 
 #include <QAccessibleWidget>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -204,6 +205,9 @@ void StageAnnouncer::Update(const std::vector<std::string>& said) {
         // The last window's objects go, and the new window's come, each told on its
         // own: a reorder of the whole stage reaches screen readers in a form they drop.
         ForgetOlderWindowNodes(port, lastOpening, window_);
+        // The last window's go once the press that closed it has returned.
+        QTimer::singleShot(0, &port_.widget(),
+                           [port, now = window_] { ForgetOlderWindowNodes(port, now, now); });
         if (scene.Windows().AnyOpen()) {
             QAccessibleInterface* dialog = NodeFor(port, NodeKind::Dialog, 0);
             Announce(dialog, QAccessible::ObjectCreated);

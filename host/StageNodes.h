@@ -18,8 +18,8 @@ enum class NodeKind { TopBar, Score, Level, Board, Cell, Dialog, DialogItem, New
 // of the open window; 0 otherwise), made and registered on first use.
 [[nodiscard]] QAccessibleInterface* NodeFor(StagePort* port, NodeKind kind, int index);
 // Lets go of the nodes of the openings of windows (see Windows().Generation())
-// before the last one: those of the last may still be running the press that
-// closed their window.
+// other than `last` and `now`: those of the last may still be running the press
+// that closed their window.
 void ForgetOlderWindowNodes(const StagePort* port, unsigned last, unsigned now);
 // Lets go of the nodes of a stage that is going away.
 void ForgetNodes(const StagePort* port);

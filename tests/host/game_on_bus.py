@@ -139,10 +139,13 @@ def place(name):
 
 
 def focused_cell():
-    for index, (name, focused, centre) in enumerate(cells()):
-        if focused:
-            return index, name, centre
-    return None
+    """The cursor's cell; while a window closes no cell has the focus for a moment."""
+    def find():
+        for index, (name, focused, centre) in enumerate(cells()):
+            if focused:
+                return index, name, centre
+        return None
+    return wait_for("the cursor's cell", find, 3)
 
 
 # The six hex directions with the screen direction each goes: on the numeric

@@ -44,7 +44,10 @@ try:
         key("Return")
         # Read the one cell: reading all 61 takes long enough that the new balls
         # that follow the move may already stand there, one of them perhaps here.
-        moved = wait_for("the move", lambda: cell_name(ball).startswith("Empty"), 8)
+        # New balls may take the emptied cell before a slow reader sees it empty;
+        # the ball standing on the free cell shows the move as well.
+        moved = wait_for("the move", lambda: cell_name(ball).startswith("Empty") or
+                         cell_name(free).startswith(colour), 8)
         check("the ball has left its cell", bool(moved))
         time.sleep(1)
         landed = cells()[free][0]

@@ -136,6 +136,7 @@ try:
     key("space")
     check("Sound Off is spoken", listener.heard("^notification Sound Off") is not None)
     key("Escape")
+    check("Escape closes Options", wait_for("closed", lambda: dialog() is None))
 
     # The score table: the focus mark and what Orca names agree.
     listener = Listener()
@@ -145,6 +146,7 @@ try:
     check("and never as another window's button",
           not [s for s in listener.said() if s.startswith("Publish push button")])
     key("Escape")
+    check("Escape closes the score table", wait_for("closed", lambda: dialog() is None))
 
     # The rest of the game, to its end; the end and the name field are spoken.
     listener = Listener()
