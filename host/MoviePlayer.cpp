@@ -49,9 +49,8 @@ void MoviePlayer::Play() {
 }
 
 void MoviePlayer::SetVariable(const std::string& path, const std::string& value) {
-    Drive([&](Scene& scene) { scene.SetVariable(path, value); });
     // An answer may close the score save window, whose field may hold the keys.
-    SyncKeyboardFocus();
+    RunInput([&](Scene& scene) { scene.SetVariable(path, value); });
 }
 
 void MoviePlayer::Repaint() {

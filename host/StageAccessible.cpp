@@ -167,6 +167,21 @@ void StageAnnouncer::Say(const QString& text) {
     Announce(news, QAccessible::ObjectShow);
 }
 
+// The last window's objects go, and the new window's come, each told on its own:
+// a reorder of the whole stage reaches screen readers in a form they drop.
+void StageAnnouncer::ChangeWindow(const Scene& scene, unsigned lastOpening) {
+    StagePort* port = &port_;
+    ForgetOlderWindowNodes(port, lastOpening, window_);
+    // The last window's go once the press that closed it has returned.
+    QTimer::singleShot(0, &port_.widget(),
+                       [port, now = window_] { ForgetOlderWindowNodes(port, now, now); });
+    if (scene.Windows().AnyOpen()) {
+        QAccessibleInterface* dialog = NodeFor(port, NodeKind::Dialog, 0);
+        Announce(dialog, QAccessible::ObjectCreated);
+        Announce(dialog, QAccessible::DialogStart);
+    }
+}
+
 void StageAnnouncer::Update(const std::vector<std::string>& said) {
     if (!said.empty()) {
         QStringList sentences;
@@ -175,7 +190,10 @@ void StageAnnouncer::Update(const std::vector<std::string>& said) {
         }
         Say(sentences.join(QStringLiteral(". ")));
     }
-    const Scene& scene = port_.scene();
+    Follow(port_.scene());
+}
+
+void StageAnnouncer::Follow(const Scene& scene) {
     const bool first = !known_;
     known_ = true;
     const bool scoreChanged = scene.Root().stScore != score_;
@@ -202,17 +220,7 @@ void StageAnnouncer::Update(const std::vector<std::string>& said) {
         AnnounceValue(NodeFor(port, NodeKind::Level, 0), FromScene(level_));
     }
     if (windowChanged) {
-        // The last window's objects go, and the new window's come, each told on its
-        // own: a reorder of the whole stage reaches screen readers in a form they drop.
-        ForgetOlderWindowNodes(port, lastOpening, window_);
-        // The last window's go once the press that closed it has returned.
-        QTimer::singleShot(0, &port_.widget(),
-                           [port, now = window_] { ForgetOlderWindowNodes(port, now, now); });
-        if (scene.Windows().AnyOpen()) {
-            QAccessibleInterface* dialog = NodeFor(port, NodeKind::Dialog, 0);
-            Announce(dialog, QAccessible::ObjectCreated);
-            Announce(dialog, QAccessible::DialogStart);
-        }
+        ChangeWindow(scene, lastOpening);
     }
     if ((cursorChanged || windowChanged || focusChanged) && scene.KeyboardInUse()) {
         Announce(QAccessible::queryAccessibleInterface(&port_.widget())->focusChild(),

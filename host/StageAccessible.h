@@ -13,6 +13,7 @@
 
 namespace hexhive {
 
+class Scene;
 class StagePort;
 
 // Makes Qt ask these files for the accessible interface of a widget that is a
@@ -38,6 +39,9 @@ class StageAnnouncer {
 
   private:
     void Say(const QString& text);
+    // What changed on the stage since the last look.
+    void Follow(const Scene& scene);
+    void ChangeWindow(const Scene& scene, unsigned lastOpening);
 
     StagePort& port_;
     std::string score_;
