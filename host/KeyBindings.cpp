@@ -50,12 +50,6 @@ bool IsFixed(QKeyCombination key) {
            (k == Qt::Key_F10 && key.keyboardModifiers() == Qt::ShiftModifier);
 }
 
-bool IsModifierOnly(Qt::Key key) {
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
-           key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_CapsLock ||
-           key == Qt::Key_NumLock || key == Qt::Key_unknown;
-}
-
 bool IsFunctionKey(Qt::Key key) {
     return key >= Qt::Key_F1 && key <= Qt::Key_F35;
 }
@@ -65,6 +59,12 @@ QString SettingName(KeyCommand command) {
 }
 
 } // namespace
+
+bool IsModifierOnly(Qt::Key key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+           key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_CapsLock ||
+           key == Qt::Key_NumLock || key == Qt::Key_unknown;
+}
 
 bool IsShortcut(KeyCommand command) {
     return command >= KeyCommand::New;

@@ -41,6 +41,8 @@ inline constexpr int kKeyCommands = static_cast<int>(KeyCommand::Exit) + 1;
 [[nodiscard]] bool IsShortcut(KeyCommand command);
 // What the key table calls the command: "Move north-west", "New game", …
 [[nodiscard]] QString CommandLabel(KeyCommand command);
+// Shift, Ctrl, Alt and the like: no key a command can have by itself.
+[[nodiscard]] bool IsModifierOnly(Qt::Key key);
 // A key as the key table writes it: "Q", "Keypad 7", "Ctrl+N".
 [[nodiscard]] QString KeyText(QKeyCombination key);
 // Why a key can never be the command's, whoever holds it now; nothing when it can.

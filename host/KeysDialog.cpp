@@ -102,8 +102,7 @@ bool KeysDialog::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     }
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt ||
-        key->key() == Qt::Key_Meta) {
+    if (IsModifierOnly(static_cast<Qt::Key>(key->key()))) {
         return true; // wait for the key the modifiers go with
     }
     waitingForKey_ = false;

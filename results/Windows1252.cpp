@@ -4,7 +4,7 @@
 
 namespace hexhive::results {
 
-namespace {
+namespace {} // namespace
 
 void AppendUtf8(std::string& out, char32_t code) {
     if (code < 0x80) {
@@ -18,8 +18,6 @@ void AppendUtf8(std::string& out, char32_t code) {
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
-
-} // namespace
 
 std::optional<std::string> Windows1252ToUtf8(std::string_view text) {
     std::string out;

@@ -12,4 +12,7 @@ namespace hexhive::results {
 // bytes that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D).
 [[nodiscard]] std::optional<std::string> Windows1252ToUtf8(std::string_view text);
 
+// Appends one character, below U+10000, as UTF-8.
+void AppendUtf8(std::string& out, char32_t code);
+
 } // namespace hexhive::results
