@@ -191,30 +191,22 @@ BENCHMARK(BM_FirstFrameAfterSizeChange)
     ->Args({2, 1})
     ->Unit(benchmark::kMillisecond);
 
-// The stage's still parts, which are drawn from their art where a frame needs
-// them rather than kept whole: the box a bouncing ball changes (its band kept,
-// or drawn anew as when a ball first moves into a row), and the window.
-void BM_StageDrawnInPlace(benchmark::State& state) {
+// The stage's still parts, kept as one sprite per size: the box a bouncing
+// ball changes, and the whole window.
+void BM_StageFromKeptSprite(benchmark::State& state) {
     const art::DrawItem stage = art::StageBase();
     const QRect box = state.range(0) == 1 ? kLarge : QRect(555, 560, 77, 80);
     QImage image(kLarge.size(), QImage::Format_RGB32);
     art::SpriteCache sprites;
     sprites.Use(1.625, 1);
-    int row = 0;
     for (auto _ : state) {
         QPainter painter(&image);
-        if (state.range(0) == 2) {
-            // Down the window a ball's height at a time: no band is kept long enough.
-            row = (row + 80) % (kLarge.height() - 80);
-            painter.setClipRect(QRect(555, row, 77, 80));
-        } else {
-            painter.setClipRect(box);
-        }
-        sprites.DrawInPlace(painter, stage, QPointF(2, 0));
+        painter.setClipRect(box);
+        painter.drawPixmap(QPointF(2, 0), sprites.Sprite(stage));
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_StageDrawnInPlace)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageFromKeptSprite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace hexhive

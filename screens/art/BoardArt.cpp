@@ -120,7 +120,6 @@ DrawItem StageBase() {
     DrawItem item;
     item.id = item.key = "stage";
     item.background = colour::kStage;
-    item.drawnInPlace = true;
     item.bounds = QRectF(0, 0, kStageWidth, kStageHeight);
     item.paint = [](QPainter& painter) {
         PaintStageFrame(painter);

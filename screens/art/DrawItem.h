@@ -23,10 +23,6 @@ struct DrawItem {
     // An opaque sprite is laid on this colour and needs no alpha channel; invalid
     // for a sprite with transparent parts.
     QColor background;
-    // Large and still (the stage): drawn from its art wherever a frame needs it
-    // instead of being kept as a sprite the size of the window. Only for an
-    // opaque, fully shown item, whose pixels are then the sprite's exactly.
-    bool drawnInPlace = false;
     // Draws the sprite around its origin, in stage units.
     std::function<void(QPainter&)> paint;
 };

@@ -41,8 +41,6 @@ void SpriteCache::Use(double scale, double devicePixelRatio) {
     if (scale != scale_ || devicePixelRatio != ratio_ || sprites_.size() > kMaxSprites) {
         sprites_.clear();
         bytes_ = 0;
-        bands_.clear();
-        rows_ = Rows{};
         drawnAhead_.clear();
         scale_ = scale;
         ratio_ = devicePixelRatio;
@@ -85,9 +83,6 @@ void SpriteCache::DropLargeUnused(const DrawList& shown) {
         }
         entry = next;
     }
-    if (rows_.lastShown != paints_) {
-        rows_ = Rows{};
-    }
     drawnAhead_.clear();
     // Over budget, the sprites shown longest ago go first; those on the stage stay.
     while (bytes_ > kBudgetBytes) {
@@ -121,90 +116,6 @@ QImage SpriteCache::DrawSprite(const DrawItem& item, double pixels) {
     QPainter painter(&image);
     PaintArt(painter, item, pixels);
     return image;
-}
-
-void SpriteCache::DrawInPlace(QPainter& painter, const DrawItem& item, const QPointF& corner) {
-    const QSize whole = PixelSize(item, scale_ * ratio_);
-    // Bands span whole rows: gradients are stepped along a row from where it
-    // starts, so a row begun anywhere else would come out a shade apart.
-    int top = 0;
-    int bottom = whole.height();
-    if (painter.hasClipping()) {
-        const QRectF clip = painter.clipBoundingRect();
-        top = std::max(top, static_cast<int>(std::floor((clip.top() - corner.y()) * ratio_)));
-        bottom =
-            std::min(bottom, static_cast<int>(std::ceil((clip.bottom() - corner.y()) * ratio_)));
-    }
-    if (bottom <= top) {
-        return;
-    }
-    const int firstBand = top / kBandRows;
-    const int lastBand = (bottom - 1) / kBandRows;
-    if (static_cast<std::size_t>(lastBand - firstBand + 1) > kKeptBands) {
-        // Most of the window (a window opening or closing): drawn at once.
-        const bool kept =
-            rows_.key == item.key && rows_.top <= top && rows_.top + rows_.image.height() >= bottom;
-        std::optional<QImage> ahead = kept ? std::nullopt : TakeDrawnAhead(item.key);
-        if (ahead) {
-            // Drawn ahead, whole, on a helper thread.
-            rows_ = Rows{item.key, 0, std::move(*ahead), 0};
-            rows_.image.setDevicePixelRatio(ratio_);
-        } else if (!kept) {
-            rows_ = Rows{item.key, top, RenderRows(item, whole.width(), top, bottom), 0};
-            rows_.image.setDevicePixelRatio(ratio_);
-        }
-        rows_.lastShown = paints_;
-        const QRect part(0, top - rows_.top, whole.width(), bottom - top);
-        painter.drawImage(corner + QPointF(0, top / ratio_), rows_.image, part);
-        return;
-    }
-    for (int index = firstBand; index <= lastBand; ++index) {
-        painter.drawImage(corner + QPointF(0, index * kBandRows / ratio_),
-                          BandOf(item, index, whole));
-    }
-}
-
-const QImage& SpriteCache::BandOf(const DrawItem& item, int index, const QSize& whole) {
-    for (Band& band : bands_) {
-        if (band.index == index && band.key == item.key) {
-            band.lastShown = paints_;
-            return band.image;
-        }
-    }
-    QImage image = RenderRows(item, whole.width(), index * kBandRows,
-                              std::min(whole.height(), (index + 1) * kBandRows));
-    image.setDevicePixelRatio(ratio_);
-    if (bands_.size() >= kKeptBands) {
-        bands_.erase(
-            std::min_element(bands_.begin(), bands_.end(), [](const Band& a, const Band& b) {
-                return a.lastShown < b.lastShown;
-            }));
-    }
-    bands_.push_back({item.key, index, std::move(image), paints_});
-    return bands_.back().image;
-}
-
-QImage SpriteCache::RenderRows(const DrawItem& item, int width, int top, int bottom) const {
-    return DrawRows(item, scale_ * ratio_, width, top, bottom);
-}
-
-QImage SpriteCache::DrawRows(const DrawItem& item, double pixels, int width, int top, int bottom) {
-    // The format an opaque pixmap takes, so that these are the sprite's pixels.
-    QImage rows(width, bottom - top, QImage::Format_RGB32);
-    rows.fill(Background(item));
-    QPainter painter(&rows);
-    painter.translate(0, -top);
-    PaintArt(painter, item, pixels);
-    return rows;
-}
-
-void SpriteCache::PrefetchRows(const DrawItem& item, double scale, double devicePixelRatio) {
-    Use(scale, devicePixelRatio);
-    const double pixels = scale_ * ratio_;
-    const QSize whole = PixelSize(item, pixels);
-    DrawAhead(item.key, [item, pixels, whole] {
-        return DrawRows(item, pixels, whole.width(), 0, whole.height());
-    });
 }
 
 void SpriteCache::PrefetchSprite(const DrawItem& item, double scale, double devicePixelRatio) {

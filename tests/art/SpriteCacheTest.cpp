@@ -87,43 +87,7 @@ template <typename Draw> QImage Clipped(const QRect& clip, double ratio, Draw dr
     return image;
 }
 
-TEST(SpriteCache, AnItemDrawnInPlaceHasItsSpritesPixelsWhereverTheClipFalls) {
-    const DrawItem backdrop = Backdrop();
-    const QPointF corner(3, 2);
-    for (const double ratio : {1.0, 2.0}) {
-        SpriteCache kept;
-        kept.Use(1.37, ratio);
-        SpriteCache inPlace;
-        inPlace.Use(1.37, ratio);
-        for (const QRect& clip : {QRect(231, 17, 77, 80), QRect(40, 150, 256, 256),
-                                  QRect(0, 0, 700, 640), QRect(500, 3, 9, 600)}) {
-            const QImage expected = Clipped(
-                clip, ratio, [&](QPainter& p) { p.drawPixmap(corner, kept.Sprite(backdrop)); });
-            const QImage actual = Clipped(
-                clip, ratio, [&](QPainter& p) { inPlace.DrawInPlace(p, backdrop, corner); });
-            EXPECT_EQ(actual, expected)
-                << "ratio " << ratio << ", clip at " << clip.x() << "," << clip.y();
-        }
-        EXPECT_EQ(inPlace.size(), 0u) << "no sprite of the whole item";
-    }
-}
-
-TEST(SpriteCache, KeepsOnlyAFewBandsOfAnItemDrawnInPlace) {
-    const DrawItem backdrop = Backdrop();
-    SpriteCache cache;
-    cache.Use(1.37, 1);
-    // A ball-sized box travelling down the whole item, as a carrier would.
-    for (int y = 0; y < 520; y += 13) {
-        (void)Clipped(QRect(200, y, 77, 80), 1,
-                      [&](QPainter& p) { cache.DrawInPlace(p, backdrop, QPointF(3, 2)); });
-        ASSERT_LE(cache.bands(), SpriteCache::kKeptBands);
-    }
-    EXPECT_EQ(cache.bands(), SpriteCache::kKeptBands);
-    cache.Use(1, 1); // another size
-    EXPECT_EQ(cache.bands(), 0u);
-}
-
-TEST(SpriteCache, KeepsRowsDrawnAtOnceOnlyWhileEveryPaintShowsThem) {
+TEST(SpriteCache, DrawsTheStageOncePerSizeHoweverPaintsAreClipped) {
     DrawItem backdrop = Backdrop();
     int drawn = 0;
     backdrop.paint = [&drawn, paint = backdrop.paint](QPainter& painter) {
@@ -131,19 +95,22 @@ TEST(SpriteCache, KeepsRowsDrawnAtOnceOnlyWhileEveryPaintShowsThem) {
         paint(painter);
     };
     SpriteCache cache;
-    cache.Use(1.37, 1);
-    const auto paint = [&](const QRect& clip) {
-        (void)Clipped(clip, 1, [&](QPainter& p) { cache.DrawInPlace(p, backdrop, QPointF(3, 2)); });
+    const auto paint = [&](const QRect& clip, double scale) {
+        cache.Use(scale, 1);
+        (void)Clipped(clip, 1,
+                      [&](QPainter& p) { p.drawPixmap(QPointF(3, 2), cache.Sprite(backdrop)); });
         cache.DropLargeUnused({backdrop});
     };
-    paint(QRect(0, 0, 700, 640)); // a window opens over the item
-    for (int frame = 0; frame < 4; ++frame) {
-        paint(QRect(100, 40, 500, 500 + frame)); // its panel fades in
+    paint(QRect(0, 0, 700, 640), 1.37);
+    // A carrier walking down the stage a ball at a time, then a window opening.
+    for (int y = 0; y < 520; y += 13) {
+        paint(QRect(200, y, 77, 80), 1.37);
     }
-    EXPECT_EQ(drawn, 1) << "the frames of the fade drew none of the item again";
-    EXPECT_GT(cache.keptRows(), 0);
-    paint(QRect(200, 100, 77, 80)); // a ball bouncing at rest: one band
-    EXPECT_EQ(cache.keptRows(), 0) << "kept on after a paint that no longer showed them";
+    paint(QRect(100, 40, 500, 500), 1.37);
+    EXPECT_EQ(drawn, 1) << "a frame of play drew the stage from its art again";
+    paint(QRect(200, 100, 77, 80), 1.0); // the other size
+    paint(QRect(0, 0, 700, 640), 1.0);
+    EXPECT_EQ(drawn, 2);
 }
 
 // The item, counting each drawing of its art, on whichever thread.
@@ -153,32 +120,6 @@ DrawItem Counting(DrawItem item, const std::shared_ptr<std::atomic<int>>& drawn)
         paint(painter);
     };
     return item;
-}
-
-TEST(SpriteCache, RowsDrawnAheadOnAHelperThreadAreTheRowsDrawnHere) {
-    for (const double ratio : {1.0, 2.0}) {
-        DrawItem backdrop = Backdrop();
-        auto drawn = std::make_shared<std::atomic<int>>(0);
-        backdrop = Counting(backdrop, drawn);
-        SpriteCache here;
-        here.Use(1.37, ratio);
-        const QImage expected = Clipped(QRect(0, 0, 700, 640), ratio, [&](QPainter& p) {
-            here.DrawInPlace(p, backdrop, QPointF(3, 2));
-        });
-        *drawn = 0;
-        SpriteCache ahead;
-        ahead.PrefetchRows(backdrop, 1.37, ratio);
-        const QImage actual = Clipped(QRect(0, 0, 700, 640), ratio, [&](QPainter& p) {
-            ahead.DrawInPlace(p, backdrop, QPointF(3, 2));
-        });
-        EXPECT_EQ(actual, expected) << "ratio " << ratio;
-        EXPECT_EQ(*drawn, 1) << "the rows drawn ahead were used";
-        EXPECT_FALSE(ahead.AnyDrawnAhead());
-    }
-    SpriteCache resized;
-    resized.PrefetchRows(Backdrop(), 1.37, 1);
-    resized.Use(1.0, 1); // the window took another size before its first paint
-    EXPECT_FALSE(resized.AnyDrawnAhead()) << "rows for another size were set aside";
 }
 
 TEST(SpriteCache, SpritesDrawnAheadOnAHelperThreadAreTheSpritesDrawnHere) {
@@ -204,6 +145,10 @@ TEST(SpriteCache, SpritesDrawnAheadOnAHelperThreadAreTheSpritesDrawnHere) {
         EXPECT_EQ(*drawn, 1) << "the sprite drawn ahead was used";
         EXPECT_FALSE(ahead.AnyDrawnAhead());
     }
+    SpriteCache resized;
+    resized.PrefetchSprite(Backdrop(), 1.37, 1);
+    resized.Use(1.0, 1); // the window took another size before its first paint
+    EXPECT_FALSE(resized.AnyDrawnAhead()) << "a sprite for another size was set aside";
 }
 
 } // namespace
