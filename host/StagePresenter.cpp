@@ -1,5 +1,6 @@
 #include "host/StagePresenter.h"
 
+#include "host/ChangedBoxes.h"
 #include "screens/WindowRim.h"
 #include "screens/art/BoardArt.h"
 
@@ -13,13 +14,14 @@
 namespace hexhive {
 namespace {
 
-// Changes up to this size (a few balls, the carrier, a button) are put on the
-// window directly; a window opening or closing goes through Qt, once, rather
-// than keep a buffer of its size for the rest of the run.
-constexpr qint64 kDirectMaxPixels = 256 * 256;
-// How long the game stays at rest before Qt's window-sized buffer (4 MB in the
-// large size) is given back: long enough that a run of moves and clearings,
-// some of which go through Qt, does not make and free it again each time.
+// Changes in boxes up to this size (balls, the carrier, a button, the score)
+// are put on the window directly, each box as one picture; a window opening
+// or closing goes through Qt, once, rather than keep a buffer of its size for
+// the rest of the run. A request costs about as much as sending 64 x 64 pixels.
+constexpr BoxLimits kDirectBoxes{256 * 256, 64 * 64, 12};
+// How long frames go past Qt before Qt's window-sized buffer (4 MB in the
+// large size) is given back: long enough that a window opening and closing
+// does not make and free it again each time.
 constexpr int kBufferReleaseMs = 3000;
 
 } // namespace
@@ -27,7 +29,7 @@ constexpr int kBufferReleaseMs = 3000;
 StagePresenter::StagePresenter(QWidget& widget) : widget_(widget) {
     bufferRelease_.setSingleShot(true);
     bufferRelease_.setInterval(kBufferReleaseMs);
-    connect(&bufferRelease_, &QTimer::timeout, this, &StagePresenter::ReleaseWindowBuffer);
+    connect(&bufferRelease_, &QTimer::timeout, this, [this] { (void)ReleaseWindowBuffer(); });
 }
 
 StagePresenter::~StagePresenter() = default;
@@ -37,7 +39,6 @@ void StagePresenter::PrefetchFirstFrame(const QRect& target) {
 }
 
 void StagePresenter::Present(const Scene& scene, StageChange change, bool atRest) {
-    atRest_ = atRest;
     const QRect target = widget_.rect();
     const bool loneBall = change.kind == StageChange::Kind::LoneBall && shownAsSeen_;
     const QRegion changed = loneBall ? painter_.ChangedBall(scene, change.ball, target)
@@ -46,14 +47,13 @@ void StagePresenter::Present(const Scene& scene, StageChange change, bool atRest
     if (!shownAsSeen_) {
         RefillWindowBuffer();
         widget_.update(changed);
+        bufferRelease_.stop();
     }
-    if (atRest && !behindQt_.isEmpty()) {
-        // At rest, bring Qt's copy of the window up to date, once, so that it
-        // shows the right picture when it repaints on its own; a buffer given
-        // back holds no copy to bring up to date.
-        if (!bufferReleased_) {
-            widget_.update(behindQt_);
-        }
+    // At rest, Qt's copy of the window must be right for when Qt shows it on
+    // its own. Rather than repaint through Qt what went past it, give its
+    // buffer back: whatever Qt paints next is then the whole window.
+    if (atRest && !behindQt_.isEmpty() && !ReleaseWindowBuffer()) {
+        widget_.update(behindQt_);
         behindQt_ = QRegion();
     }
     ArmBufferRelease();
@@ -110,25 +110,33 @@ bool StagePresenter::PresentDirectly(const QRegion& changed) {
         return false;
     }
     X11Presenter* direct = PresenterForWindow(*window);
-    const QRect box = changed.boundingRect();
-    if (direct == nullptr || qint64{box.width()} * box.height() > kDirectMaxPixels ||
-        !direct->Fits(box.size())) {
+    const std::optional<std::vector<QRect>> boxes = ChangedBoxes(changed, kDirectBoxes);
+    if (direct == nullptr || !boxes) {
         return false;
     }
-    const art::BoxLook look = painter_.LatestLook(box, widget_.rect());
-    if (direct->ShowKept(look, box.topLeft())) {
-        painter_.TakeLatestAsShown(widget_.rect());
-    } else {
-        QImage& canvas = direct->Canvas(box.size());
-        {
-            QPainter painter(&canvas);
-            painter.translate(-box.topLeft());
-            painter.setClipRect(box);
-            painter_.PaintLatest(painter, widget_.rect(), widget_.devicePixelRatioF());
+    std::vector<art::BoxLook> looks;
+    for (const QRect& box : *boxes) {
+        if (!direct->Fits(box.size())) {
+            return false;
         }
-        direct->Put(box.topLeft(), look);
+        looks.push_back(painter_.LatestLook(box, widget_.rect()));
     }
-    behindQt_ += box;
+    painter_.TakeLatestAsShown(widget_.rect());
+    for (std::size_t i = 0; i < boxes->size(); ++i) {
+        const QRect& box = (*boxes)[i];
+        if (!direct->ShowKept(looks[i], box.topLeft())) {
+            QImage& canvas = direct->Canvas(box.size());
+            {
+                QPainter painter(&canvas);
+                painter.translate(-box.topLeft());
+                painter.setClipRect(box);
+                painter_.PaintShown(painter, widget_.rect(), widget_.devicePixelRatioF());
+            }
+            direct->Put(box.topLeft(), looks[i]);
+        }
+        behindQt_ += box;
+    }
+    direct->Flush();
     return true;
 }
 
@@ -160,23 +168,27 @@ bool StagePresenter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StagePresenter::ArmBufferRelease() {
-    // Only where frames can go past Qt: elsewhere Qt paints every frame.
-    if (direct_ == nullptr || !atRest_) {
+    // Only where frames go past Qt: elsewhere Qt paints every frame. A frame
+    // Qt repaints stops the count (Present).
+    if (direct_ == nullptr || !shownAsSeen_) {
         bufferRelease_.stop();
     } else if (!bufferReleased_ && !bufferRelease_.isActive()) {
         bufferRelease_.start();
     }
 }
 
-void StagePresenter::ReleaseWindowBuffer() {
+bool StagePresenter::ReleaseWindowBuffer() {
     QBackingStore* store = widget_.window()->backingStore();
     // A line edit on show paints through Qt (its caret blinks): keep the buffer.
-    if (store == nullptr || !atRest_ || anyLineEditShown_) {
-        return;
+    if (store == nullptr || anyLineEditShown_ || direct_ == nullptr) {
+        return false;
     }
-    store->resize(QSize(1, 1));
-    bufferReleased_ = true;
+    if (!bufferReleased_) {
+        store->resize(QSize(1, 1));
+        bufferReleased_ = true;
+    }
     behindQt_ = QRegion();
+    return true;
 }
 
 void StagePresenter::RefillWindowBuffer() {

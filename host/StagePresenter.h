@@ -1,8 +1,9 @@
 #pragma once
-// How the stage reaches the screen. Small changes go straight onto the X window
-// (X11Presenter), the rest through Qt's paint; at rest, Qt's window-sized buffer
-// is given back. Qt's copy of the window is kept good enough for the moments Qt
-// shows it on its own: a paint, and an exposure of the window.
+// How the stage reaches the screen. Changes in a few small boxes go straight
+// onto the X window (X11Presenter), the rest through Qt's paint; at rest, or
+// after a while of frames past Qt, Qt's window-sized buffer is given back. Qt's copy of the window
+// is kept good enough for the moments Qt shows it on its own: a paint, and an exposure of the
+// window.
 
 #include "host/StageChange.h"
 #include "host/X11Presenter.h"
@@ -57,7 +58,8 @@ class StagePresenter final : public QObject {
     // for exposures; null where frames cannot go past Qt.
     X11Presenter* PresenterForWindow(QWindow& window);
     void ArmBufferRelease();
-    void ReleaseWindowBuffer();
+    // False where the buffer must stay (a line edit shows, or frames cannot go past Qt).
+    [[nodiscard]] bool ReleaseWindowBuffer();
     void RefillWindowBuffer();
 
     QWidget& widget_;
@@ -73,7 +75,6 @@ class StagePresenter final : public QObject {
     // Whether the window shows the scene as the painter last looked at it, so
     // that the next frame need only be compared with that.
     bool shownAsSeen_ = false;
-    bool atRest_ = false;
     bool nameFieldShown_ = false;
     bool anyLineEditShown_ = false;
 };

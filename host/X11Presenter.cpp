@@ -100,7 +100,6 @@ void X11Presenter::Put(const QPoint& at, const art::BoxLook& look) {
     if (!kept_.Recurs(look)) {
         xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, width, height, x, y, 0, 24, bytes,
                       canvas_.constBits());
-        xcb_flush(c);
         return;
     }
     // Seen before: the pixels go to a picture of their own on the server once,
@@ -113,7 +112,6 @@ void X11Presenter::Put(const QPoint& at, const art::BoxLook& look) {
     for (const KeptPictures::Picture dropped : kept_.Keep(look, pixmap)) {
         xcb_free_pixmap(c, dropped);
     }
-    xcb_flush(c);
 }
 
 bool X11Presenter::ShowKept(const art::BoxLook& look, const QPoint& at) {
@@ -127,8 +125,11 @@ bool X11Presenter::ShowKept(const art::BoxLook& look, const QPoint& at) {
                   static_cast<std::int16_t>(inWindow.y()),
                   static_cast<std::uint16_t>(look.box.width()),
                   static_cast<std::uint16_t>(look.box.height()));
-    xcb_flush(c);
     return true;
+}
+
+void X11Presenter::Flush() {
+    xcb_flush(Connection(connection_));
 }
 
 } // namespace hexhive

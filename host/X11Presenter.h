@@ -37,11 +37,13 @@ class X11Presenter {
     // frame to frame.
     [[nodiscard]] QImage& Canvas(const QSize& size);
     // Puts the canvas, drawn with this look, onto the window with its top-left
-    // corner at widget point `at`, and sends it to the server at once.
+    // corner at widget point `at`.
     void Put(const QPoint& at, const art::BoxLook& look);
-    // Copies the picture kept for this look onto the window at widget point `at`
-    // and sends it at once; false when no picture is kept for it.
+    // Copies the picture kept for this look onto the window at widget point `at`;
+    // false when no picture is kept for it.
     [[nodiscard]] bool ShowKept(const art::BoxLook& look, const QPoint& at);
+    // Sends what was put since the last time to the server, at once.
+    void Flush();
 
     // What the kept pictures may take on the server together.
     static constexpr std::int64_t kKeptBytes = 2 * 1024 * 1024;

@@ -44,7 +44,7 @@ QTransform StagePainter::StageToTarget(const QRect& target) {
 
 void StagePainter::PrefetchFirstFrame(const QRect& target, qreal devicePixelRatio) {
     // Both read nothing but constants, so other threads may draw them.
-    sprites_.PrefetchRows(art::StageBase(), StageScale(target), devicePixelRatio);
+    sprites_.PrefetchSprite(art::StageBase(), StageScale(target), devicePixelRatio);
     sprites_.PrefetchSprite(art::HelpPanel(), StageScale(target), devicePixelRatio);
 }
 
@@ -59,6 +59,10 @@ void StagePainter::Paint(QPainter& painter, const Scene& scene, const QRect& tar
 
 void StagePainter::PaintLatest(QPainter& painter, const QRect& target, qreal devicePixelRatio) {
     TakeLatestAsShown(target);
+    PaintShown(painter, target, devicePixelRatio);
+}
+
+void StagePainter::PaintShown(QPainter& painter, const QRect& target, qreal devicePixelRatio) {
     Draw(painter, painted_, target, devicePixelRatio);
 }
 
@@ -103,8 +107,7 @@ void StagePainter::Draw(QPainter& painter, const Placed& placed, const QRect& ta
         // meanwhile, before the stage is laid down beneath them.
         for (std::size_t i = 0; i < placed.items.size(); ++i) {
             const art::DrawItem& item = placed.items[i];
-            if (placed.rects[i].intersects(clip) && !item.drawnInPlace &&
-                !sprites_.DrawnAhead(item.key)) {
+            if (placed.rects[i].intersects(clip) && !sprites_.DrawnAhead(item.key)) {
                 (void)sprites_.Sprite(item);
             }
         }
@@ -116,13 +119,8 @@ void StagePainter::Draw(QPainter& painter, const Placed& placed, const QRect& ta
             continue;
         }
         const art::DrawItem& item = placed.items[i];
-        const QPointF corner = SnappedCorner(item, toTarget, devicePixelRatio);
-        if (item.drawnInPlace && item.background.isValid() && item.opacity == 1) {
-            sprites_.DrawInPlace(painter, item, corner);
-            continue;
-        }
         painter.setOpacity(item.opacity);
-        painter.drawPixmap(corner, sprites_.Sprite(item));
+        painter.drawPixmap(SnappedCorner(item, toTarget, devicePixelRatio), sprites_.Sprite(item));
     }
     painter.restore();
     sprites_.DropLargeUnused(placed.items);

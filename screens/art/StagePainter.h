@@ -39,6 +39,9 @@ class StagePainter {
     // Draws the scene as the last ChangedRegion saw it, without walking the
     // scene again, and takes that as painted.
     void PaintLatest(QPainter& painter, const QRect& target, qreal devicePixelRatio);
+    // Draws the scene as last taken as painted, as often as need be (one box
+    // of a frame at a time).
+    void PaintShown(QPainter& painter, const QRect& target, qreal devicePixelRatio);
     // What decides the pixels of box (target pixels) in the scene as the last
     // ChangedRegion saw it.
     [[nodiscard]] art::BoxLook LatestLook(const QRect& box, const QRect& target) const;
