@@ -1,6 +1,7 @@
 #include "host/SceneClock.h"
 
 #include "host/SoundLoader.h"
+#include "screens/art/windows/HelpArt.h"
 #include "screens/text/EightBitText.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -18,7 +20,8 @@ SceneClock::SceneClock(Command command, FramesRan framesRan)
       scheduler_(scene_, 0), framesRan_(std::move(framesRan)) {
     elapsed_.start();
     timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(static_cast<int>(kFrameMs));
+    // Armed anew for each frame's own time, so that it never wakes between two.
+    timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] { RunDueFrames(); });
 }
 
@@ -53,30 +56,63 @@ void SceneClock::PlayClearSound() {
 }
 
 void SceneClock::Begin() {
-    scheduler_.Begin(elapsed_.elapsed());
-    timer_.start();
+    const std::int64_t now = elapsed_.elapsed();
+    scheduler_.Begin(now);
+    StartFrames(now);
+}
+
+void SceneClock::StartFrames(std::int64_t nowMs) {
+    dozing_ = false;
+    ArmFor(scheduler_.NextFrameMs(), nowMs);
+}
+
+void SceneClock::ArmFor(std::int64_t frameMs, std::int64_t nowMs) {
+    timer_.start(static_cast<int>(std::max<std::int64_t>(0, frameMs - nowMs)));
 }
 
 StageChange SceneClock::Drive(const std::function<void(Scene&)>& input) {
     if (scheduler_.Asleep()) {
         // The frames a sleep skipped run first, each at its own time.
-        scheduler_.Wake(elapsed_.elapsed());
-        timer_.start();
+        const std::int64_t now = elapsed_.elapsed();
+        scheduler_.Wake(now);
+        StartFrames(now);
     }
     input(scene_);
     return {};
 }
 
 void SceneClock::RunDueFrames() {
+    const std::int64_t now = elapsed_.elapsed();
+    if (dozing_) {
+        scheduler_.Wake(now);
+        StartFrames(now);
+    }
     // While one ball bounces and nothing else moves, the frames change that ball
     // alone, and the rest of the stage need not be looked at again.
     const std::optional<int> loneBall = scene_.LoneBounce();
-    scheduler_.RunDueFrames(elapsed_.elapsed());
+    scheduler_.RunDueFrames(now);
     if (scheduler_.Asleep()) {
         // Nothing moves until the player acts: no wake-ups at all meanwhile.
         timer_.stop();
+    } else if (!DozeWhileTheFaceHolds()) {
+        ArmFor(scheduler_.NextFrameMs(), elapsed_.elapsed());
     }
     framesRan_(loneBall ? StageChange{StageChange::Kind::LoneBall, *loneBall} : StageChange{});
+}
+
+bool SceneClock::DozeWhileTheFaceHolds() {
+    const std::optional<int> face = scene_.FaceAlone();
+    const int held = face ? art::HeldFaceFrames(*face) : 0;
+    if (held == 0) {
+        return false;
+    }
+    // Woken for the frame on which the face moves again; the frames held run
+    // then, each at its own time, as after any sleep.
+    const std::int64_t wakeMs = scheduler_.NextFrameMs() + held * kFrameMs;
+    scheduler_.Sleep();
+    dozing_ = true;
+    ArmFor(wakeMs, elapsed_.elapsed());
+    return true;
 }
 
 } // namespace hexhive

@@ -42,7 +42,7 @@ class SceneClock {
     void LetSoundGo() { clearSound_.reset(); }
 
     // Nothing moves until the player acts, and no timer runs.
-    [[nodiscard]] bool AtRest() const { return scheduler_.Asleep(); }
+    [[nodiscard]] bool AtRest() const { return scheduler_.Asleep() && !dozing_; }
     [[nodiscard]] const Scene& scene() const { return scene_; }
     [[nodiscard]] Scene& scene() { return scene_; }
 
@@ -50,6 +50,11 @@ class SceneClock {
     SceneServices MakeServices(Command command);
     void PlayClearSound();
     void RunDueFrames();
+    // While the help face holds still, the frames until it next moves change
+    // nothing on screen: the clock sleeps through them and runs them on waking.
+    [[nodiscard]] bool DozeWhileTheFaceHolds();
+    void StartFrames(std::int64_t nowMs);
+    void ArmFor(std::int64_t frameMs, std::int64_t nowMs);
 
     QElapsedTimer elapsed_;
     std::mt19937 random_;
@@ -59,6 +64,7 @@ class SceneClock {
     Scene scene_;
     FrameScheduler scheduler_;
     QTimer timer_;
+    bool dozing_ = false;
     FramesRan framesRan_;
 };
 

@@ -89,6 +89,14 @@ std::optional<int> Scene::LoneBounce() const {
     return playing == 1 ? std::optional<int>(cell) : std::nullopt;
 }
 
+std::optional<int> Scene::FaceAlone() const {
+    const auto* help = windows_.Get<HelpWindow>();
+    if (help == nullptr || !BoardWaits() || PlayingBalls().first != 0) {
+        return std::nullopt;
+    }
+    return help->faceFrame;
+}
+
 std::int64_t Scene::NowMs() {
     return services_.nowMs ? services_.nowMs() : 0;
 }

@@ -50,6 +50,9 @@ class Scene final : private BoardServices, private WindowServices {
     // stage changes with time and no window is open (a selected ball bouncing
     // while the player thinks): frames then change that ball's look alone.
     [[nodiscard]] std::optional<int> LoneBounce() const;
+    // The help face's frame, when the face is all that changes with time (the
+    // help window open over a board that waits, no ball playing).
+    [[nodiscard]] std::optional<int> FaceAlone() const;
 
     // The player's mouse, in stage coordinates (690 x 600).
     void MousePress(Point stage);

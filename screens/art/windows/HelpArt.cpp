@@ -233,6 +233,17 @@ QPointF PupilOffset(int faceFrame) {
     return {0, 0};
 }
 
+int HeldFaceFrames(int faceFrame) {
+    const auto next = [](int frame) { return frame >= HelpWindow::kFaceFrames ? 1 : frame + 1; };
+    int held = 0;
+    for (int frame = next(faceFrame);
+         held < HelpWindow::kFaceFrames - 1 && PupilOffset(frame) == PupilOffset(faceFrame);
+         frame = next(frame)) {
+        ++held;
+    }
+    return held;
+}
+
 namespace {
 
 DrawItem PupilsItem(int faceFrame) {

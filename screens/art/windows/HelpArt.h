@@ -33,5 +33,8 @@ struct ChartCell {
 
 // How far the pupils have moved on a frame, in window units.
 [[nodiscard]] QPointF PupilOffset(int faceFrame);
+// How many frames after this one show the face just as it is: the face
+// glances for a few frames of its loop and holds still for the rest.
+[[nodiscard]] int HeldFaceFrames(int faceFrame);
 
 } // namespace hexhive::art
