@@ -2,6 +2,8 @@
 // the same picture as painting everything.
 
 #include "StageRig.h"
+#include "screens/art/windows/HelpArt.h"
+#include "screens/windows/HelpWindow.h"
 
 #include <QPainter>
 
@@ -140,6 +142,37 @@ TEST(ChangedRegionTest, PaintingTheLatestFramePieceByPieceMatchesAFullPaint) {
 // While one ball bounces and nothing else moves, the painter looks at that ball
 // alone; a second painter walking the whole scene must find the same changes,
 // and the pieces drawn either way must add up to a full paint.
+// A clock may sleep through the frames the help face holds; they must change
+// nothing on screen, and the frame after them must.
+TEST(ChangedRegionTest, TheFramesTheHelpFaceHoldsChangeNothing) {
+    StageRig rig;
+    for (int frame = 0; frame < 100 && !rig.scene().FaceAlone(); ++frame) {
+        rig.Frames(1); // the first balls land
+    }
+    int moves = 0;
+    for (int frame = 0; frame < 2 * HelpWindow::kFaceFrames; ++frame) {
+        (void)rig.Render(kSize);
+        const std::optional<int> face = rig.scene().FaceAlone();
+        ASSERT_TRUE(face) << "the help window is open over a board at rest";
+        const int held = HeldFaceFrames(*face);
+        for (int k = 0; k < held; ++k) {
+            rig.Frames(1);
+            ASSERT_TRUE(rig.painter().ChangedRegion(rig.scene(), kTarget).isEmpty())
+                << "face frame " << *face << " held " << held << ", frame " << k + 1 << " moved";
+        }
+        rig.Frames(1);
+        if (held < HelpWindow::kFaceFrames - 1) {
+            EXPECT_FALSE(rig.painter().ChangedRegion(rig.scene(), kTarget).isEmpty())
+                << "after face frame " << *face << " held " << held;
+            ++moves;
+        }
+        frame += held;
+    }
+    EXPECT_GT(moves, 0) << "the face never glanced";
+    rig.CloseHelp();
+    EXPECT_FALSE(rig.scene().FaceAlone());
+}
+
 TEST(LoneBounceTest, LookingAtTheLoneBallAloneFindsWhatTheWholeSceneShows) {
     StageRig rig;
     rig.CloseHelp();
