@@ -33,8 +33,9 @@ std::string CellName(int cell) {
         return "off the board";
     }
     const auto k = static_cast<std::size_t>(cell);
-    return std::string(1, static_cast<char>('A' + Rows().row.at(k))) +
-           std::to_string(Rows().place.at(k) + 1);
+    std::string name(1, static_cast<char>('A' + Rows().row.at(k)));
+    name += std::to_string(Rows().place.at(k) + 1);
+    return name;
 }
 
 } // namespace hexhive
