@@ -9,8 +9,8 @@
 #   make fuzz   every fuzz target for FUZZ_SECONDS seconds each (default 60)
 #   make soak   long self-play run of the rules, then an hour's worth of random
 #               play of the whole game, fast, watching its resident set
-#   make perf   whole-program figures of the game beside a peer game under Xvfb
-#               (PEERS="five-or-more klines" adds those, once)
+#   make perf   whole-program figures of the game beside peer games under Xvfb:
+#               play, help window, a bouncing ball, start-up (RUNS, PEERS)
 #   make results  build and start the results server on 127.0.0.1:8080 with
 #               results.sqlite in this folder
 #   make load   bounded load test of the results server, SQLite and PostgreSQL,

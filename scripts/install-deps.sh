@@ -23,6 +23,7 @@ test_packages="
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   desktop-file-utils libglib2.0-bin lintian
   xvfb xdotool x11-utils x11-xserver-utils openbox pulseaudio pulseaudio-utils
+  xrestop
   clang clang-format libclang-rt-14-dev
 "
 # The accessibility bus and its Python client, to read the game back as a

@@ -2,9 +2,11 @@
 // prints the wall-clock time of the first painted frame, and with
 // --select-ball it closes the help window and selects a ball so that one
 // bounces for the rest of the run; --close-help only closes the help window,
-// leaving the board at rest; --score-save opens the score save window with
-// its name field. --screenshot FILE writes the whole screen
-// to FILE a second and a half after start, to look at the real window.
+// leaving the board at rest; --cells leaves the help window open and prints
+// where its Play button ("play X Y") and every cell's face ("cell X Y") stand
+// in the window, for a script that plays from the screen; --score-save opens the score save window
+// with its name field. --screenshot FILE writes the whole screen to FILE a second and a half after
+// start, to look at the real window.
 // --soak ACTIONS plays that many random actions (moves, every window and its
 // buttons, Size, drags, hovering, typing), one every 20 ms, printing the
 // resident set as it goes, and then quits; the game's own Exit is refused.
@@ -66,8 +68,25 @@ void ClickStage(MoviePlayer& player, Point stage) {
     }
 }
 
+constexpr Point kHelpPlay{-92.1, 217.9}; // the help window's Play
+
 void CloseHelp(MoviePlayer& player) {
-    ClickStage(player, BoardToStage({-92.1, 217.9})); // the help window's Play
+    ClickStage(player, BoardToStage(kHelpPlay));
+}
+
+void PrintPlace(const MoviePlayer& player, const char* what, Point stage) {
+    const QPoint at = player.mapTo(
+        player.window(),
+        StagePainter::StageToTarget(player.rect()).map(QPointF(stage.x, stage.y)).toPoint());
+    std::printf("%s %d %d\n", what, at.x(), at.y());
+}
+
+void PrintPlaces(const MoviePlayer& player) {
+    PrintPlace(player, "play", BoardToStage(kHelpPlay));
+    for (int k = 0; k < NumCells; ++k) {
+        PrintPlace(player, "cell", BoardToStage(FaceCentre(k)));
+    }
+    std::fflush(stdout);
 }
 
 void SelectABall(MoviePlayer& player) {
@@ -201,6 +220,7 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     const bool selectBall = args.contains("--select-ball");
     const bool closeHelp = args.contains("--close-help");
+    const bool cells = args.contains("--cells");
     const bool scoreSave = args.contains("--score-save");
     const qsizetype soakAt = args.indexOf("--soak");
     const int soakActions = soakAt > 0 && soakAt + 1 < args.size() ? args[soakAt + 1].toInt() : 0;
@@ -229,6 +249,9 @@ int main(int argc, char** argv) {
                 QTimer::singleShot(500, form.get(), [player = form->Player(), selectBall] {
                     selectBall ? SelectABall(*player) : CloseHelp(*player);
                 });
+            } else if (cells) {
+                QTimer::singleShot(500, form.get(),
+                                   [player = form->Player()] { PrintPlaces(*player); });
             }
             return form;
         },
