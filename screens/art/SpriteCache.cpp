@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 
 namespace hexhive::art {
 
@@ -41,6 +43,7 @@ void SpriteCache::Use(double scale, double devicePixelRatio) {
     if (scale != scale_ || devicePixelRatio != ratio_ || sprites_.size() > kMaxSprites) {
         sprites_.clear();
         bytes_ = 0;
+        smallBytes_ = 0;
         drawnAhead_.clear();
         scale_ = scale;
         ratio_ = devicePixelRatio;
@@ -60,6 +63,9 @@ const QPixmap& SpriteCache::Sprite(const DrawItem& item) {
         entry.bytes =
             qint64{entry.pixmap.width()} * entry.pixmap.height() * entry.pixmap.depth() / 8;
         bytes_ += entry.bytes;
+        if (entry.bytes < kLargeSpriteBytes) {
+            smallBytes_ += entry.bytes;
+        }
         found = sprites_.emplace(item.key, std::move(entry)).first;
     }
     found->second.lastShown = paints_;
@@ -68,13 +74,22 @@ const QPixmap& SpriteCache::Sprite(const DrawItem& item) {
 
 void SpriteCache::Erase(std::unordered_map<std::string, Entry>::iterator entry) {
     bytes_ -= entry->second.bytes;
+    if (entry->second.bytes < kLargeSpriteBytes) {
+        smallBytes_ -= entry->second.bytes;
+    }
     sprites_.erase(entry);
 }
 
 void SpriteCache::DropLargeUnused(const DrawList& shown) {
+    // Looked up only when some sprite may go, which most paints find none may.
+    std::unordered_set<std::string_view> onStage;
     const auto isShown = [&](const std::string& key) {
-        return std::any_of(shown.begin(), shown.end(),
-                           [&](const DrawItem& item) { return item.key == key; });
+        if (onStage.empty()) {
+            for (const DrawItem& item : shown) {
+                onStage.insert(item.key);
+            }
+        }
+        return onStage.contains(key);
     };
     for (auto entry = sprites_.begin(); entry != sprites_.end();) {
         const auto next = std::next(entry);
@@ -84,19 +99,22 @@ void SpriteCache::DropLargeUnused(const DrawList& shown) {
         entry = next;
     }
     drawnAhead_.clear();
-    // Over budget, the sprites shown longest ago go first; those on the stage stay.
-    while (bytes_ > kBudgetBytes) {
-        auto oldest = sprites_.end();
+    // Over budget, the small sprites shown longest ago go first; those on the
+    // stage stay.
+    if (smallBytes_ > kBudgetBytes) {
+        std::vector<std::unordered_map<std::string, Entry>::iterator> unshown;
         for (auto entry = sprites_.begin(); entry != sprites_.end(); ++entry) {
-            if ((oldest == sprites_.end() || entry->second.lastShown < oldest->second.lastShown) &&
-                entry->second.bytes < kLargeSpriteBytes && !isShown(entry->first)) {
-                oldest = entry;
+            if (entry->second.bytes < kLargeSpriteBytes && !isShown(entry->first)) {
+                unshown.push_back(entry);
             }
         }
-        if (oldest == sprites_.end()) {
-            break;
+        std::sort(unshown.begin(), unshown.end(), [](const auto& a, const auto& b) {
+            return a->second.lastShown < b->second.lastShown;
+        });
+        for (auto entry = unshown.begin(); entry != unshown.end() && smallBytes_ > kBudgetBytes;
+             ++entry) {
+            Erase(*entry);
         }
-        Erase(oldest);
     }
     ++paints_;
 }

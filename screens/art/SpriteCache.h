@@ -39,8 +39,9 @@ class SpriteCache {
     void DropLargeUnused(const DrawList& shown);
     [[nodiscard]] std::size_t size() const { return sprites_.size(); }
     [[nodiscard]] qint64 bytes() const { return bytes_; }
+    [[nodiscard]] qint64 smallBytes() const { return smallBytes_; }
 
-    // What the small sprites may hold together.
+    // What the small sprites may hold together; large ones are kept while shown.
     static constexpr qint64 kBudgetBytes = 6 * 1024 * 1024;
 
   private:
@@ -68,6 +69,7 @@ class SpriteCache {
     double ratio_ = 0;
     std::uint64_t paints_ = 0;
     qint64 bytes_ = 0;
+    qint64 smallBytes_ = 0;
     std::unordered_map<std::string, Entry> sprites_;
     std::vector<DrawingAhead> drawnAhead_;
 };

@@ -42,19 +42,23 @@ TEST(SpriteCache, StaysWithinItsBudgetDroppingWhatWasShownLongestAgo) {
     SpriteCache cache;
     cache.Use(1, 1);
     const DrawItem ball = Square("ball", 40);
+    // The stage, kept whole and larger than the budget, counts apart.
+    const DrawItem stage = Square("stage", 1300);
     // A score display that shows a new number every frame, as over a long game.
     for (int score = 0; score < 400; ++score) {
         const DrawItem display = Square("score " + std::to_string(score), 200); // 160 kB
+        (void)cache.Sprite(stage);
         (void)cache.Sprite(ball);
         (void)cache.Sprite(display);
-        cache.DropLargeUnused({ball, display});
-        ASSERT_LE(cache.bytes(), SpriteCache::kBudgetBytes + 160 * 1024) << "score " << score;
+        cache.DropLargeUnused({stage, ball, display});
+        ASSERT_LE(cache.smallBytes(), SpriteCache::kBudgetBytes + 160 * 1024) << "score " << score;
     }
-    EXPECT_GE(cache.bytes(), SpriteCache::kBudgetBytes / 2) << "the cache still caches";
+    EXPECT_GE(cache.smallBytes(), SpriteCache::kBudgetBytes / 2) << "the cache still caches";
     const std::size_t held = cache.size();
     (void)cache.Sprite(ball);
     (void)cache.Sprite(Square("score 399", 200));
-    EXPECT_EQ(cache.size(), held) << "the ball and the newest score were kept";
+    (void)cache.Sprite(stage);
+    EXPECT_EQ(cache.size(), held) << "the stage, the ball and the newest score were kept";
 }
 
 // An opaque backdrop with a slanted gradient and slanted edges, whose pixels
