@@ -231,11 +231,12 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
 
   private:
     // The connection closes when `within` has passed before the awaited read or
-    // write is done. One timer serves every request: moving the deadline later
-    // costs a clock reading, and the timer, when it fires, waits on to it.
+    // write is done. One timer serves every request: a later deadline costs a
+    // clock reading, and the timer, when it fires, waits on to it; only an
+    // earlier one sets the timer again.
     void Expect(std::chrono::milliseconds within) {
         deadline_ = Clock::now() + within;
-        if (!timing_) {
+        if (!timing_ || deadline_ < timerAt_) {
             Wait();
         }
     }
@@ -243,10 +244,16 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
     void ExpectNothing() { deadline_ = Clock::time_point::max(); }
     void Wait() {
         timing_ = true;
-        timer_.expires_at(deadline_);
-        timer_.async_wait([self = shared_from_this()](beast::error_code ec) { self->OnTimer(ec); });
+        timerAt_ = deadline_;
+        timer_.expires_at(deadline_); // a wait still pending ends, cancelled
+        timer_.async_wait([self = shared_from_this(), wait = ++waits_](beast::error_code ec) {
+            self->OnTimer(ec, wait);
+        });
     }
-    void OnTimer(beast::error_code ec) {
+    void OnTimer(beast::error_code ec, unsigned wait) {
+        if (wait != waits_) {
+            return; // a later wait took its place
+        }
         timing_ = false;
         if (ec || closed_ || deadline_ == Clock::time_point::max()) {
             return;
@@ -399,6 +406,8 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
     Socket socket_;
     Timer timer_;
     Clock::time_point deadline_ = Clock::time_point::max();
+    Clock::time_point timerAt_;
+    unsigned waits_ = 0;
     bool timing_ = false;
     bool closed_ = false;
     beast::flat_buffer buffer_;

@@ -552,5 +552,33 @@ TEST(ServerWorkers, StoreWorkIsBoundedAndNeverHoldsTheSockets) {
     runner.join();
 }
 
+TEST(ServerDeadlines, AfterASlowAnswerTheNextRequestHasItsOwnDeadlineAgain) {
+    GatedStore store;
+    ServerOptions options;
+    options.port = 0;
+    options.threads = 1; // one loop: its timers fire in the order they are due
+    options.requestTimeoutMs = 300;
+    options.logRequests = false;
+    ResultsServer server(store, options);
+    ASSERT_TRUE(server.Bind());
+    std::thread runner([&] { server.Run(); });
+
+    RawClient client(server.Port());
+    ASSERT_TRUE(client.Send("GET /level/1 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_TRUE(store.WaitForReaders(1));
+    // A connection that began to wait later is cut off; by then the first
+    // request's deadline has passed too, while its answer was being made.
+    RawClient later(server.Port());
+    ASSERT_TRUE(later.Send("GET /lev"));
+    ASSERT_TRUE(later.ClosedWithin(10000));
+    store.Open();
+    // The next request on the kept connection has 300 ms again, not the 10 s
+    // an answer may take to be written.
+    ASSERT_TRUE(client.Send("GET /level/1 HTTP/1.1\r\nHo"));
+    EXPECT_TRUE(client.ClosedWithin(5000));
+    server.Stop();
+    runner.join();
+}
+
 } // namespace
 } // namespace hexhive::test
