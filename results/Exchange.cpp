@@ -44,7 +44,68 @@ std::optional<std::string> Decode(std::string_view text) {
     return out;
 }
 
+std::string_view ReasonOf(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 303:
+        return "See Other";
+    case 304:
+        return "Not Modified";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    case 414:
+        return "URI Too Long";
+    case 429:
+        return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Unknown";
+    }
+}
+
 } // namespace
+
+std::string WireHead(const Reply& reply, unsigned version, bool keepAlive) {
+    std::string head = version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+    head += std::to_string(reply.status);
+    head += ' ';
+    head += ReasonOf(reply.status);
+    head += "\r\nContent-Type: ";
+    head += reply.contentType;
+    head += "\r\n";
+    for (const Header& header : reply.headers) {
+        head += header.name;
+        head += ": ";
+        head += header.value;
+        head += "\r\n";
+    }
+    // 1.1 stays open unless told, 1.0 closes unless told.
+    if (version == 10 && keepAlive) {
+        head += "Connection: keep-alive\r\n";
+    } else if (version != 10 && !keepAlive) {
+        head += "Connection: close\r\n";
+    }
+    // A 304 has no content; a length there would have to be that of the 200.
+    if (reply.status != 304) {
+        head += "Content-Length: ";
+        head += std::to_string(reply.body.size());
+        head += "\r\n";
+    }
+    head += "\r\n";
+    return head;
+}
 
 std::string_view Request::Path() const {
     const std::string_view all(target);

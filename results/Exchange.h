@@ -43,6 +43,11 @@ struct Reply {
     }
 };
 
+// The status line and headers of the reply as sent, up to and with the blank line
+// that ends them. HTTP/1.0 or 1.1 (`version` 10 or 11); `keepAlive` says whether
+// the connection stays open after it.
+[[nodiscard]] std::string WireHead(const Reply& reply, unsigned version, bool keepAlive);
+
 // The query's fields in order, names and values percent-decoded ('+' is a
 // space); nothing when an escape is broken.
 struct QueryField {

@@ -389,7 +389,27 @@ Reply FromCache(const Request& request, const CachedPage& page, int pageSeconds)
 
 } // namespace
 
+std::optional<KeptAnswer> Handlers::Kept(const Request& request) {
+    const bool head = request.method == "HEAD";
+    // A page is kept under its one address, so the address as sent finds it; any
+    // other spelling is answered by Quick.
+    if ((!head && request.method != "GET") || request.target.size() > kMaxTarget) {
+        return std::nullopt;
+    }
+    auto page = cache_.Find(request.target, PageCache::Stale::IfRenewing);
+    if (!page) {
+        return std::nullopt;
+    }
+    const bool notModified =
+        !request.ifNoneMatch.empty() && Matches(request.ifNoneMatch, page->etag);
+    return KeptAnswer{std::move(page), notModified, head || notModified};
+}
+
 std::optional<Reply> Handlers::Quick(const Request& request) {
+    return Early(request, PageCache::Stale::OrRenew);
+}
+
+std::optional<Reply> Handlers::Early(const Request& request, PageCache::Stale stale) {
     using Kind = Route::Kind;
     const Route route = Find(request);
     switch (route.kind) {
@@ -424,7 +444,7 @@ std::optional<Reply> Handlers::Quick(const Request& request) {
     case Kind::Player:
     case Kind::Result:
     case Kind::Feed:
-        if (const auto page = cache_.Find(route.key)) {
+        if (const auto page = cache_.Find(route.key, stale)) {
             return Finish(request, FromCache(request, *page, options_.pageSeconds));
         }
         return std::nullopt;
@@ -435,7 +455,9 @@ std::optional<Reply> Handlers::Quick(const Request& request) {
 }
 
 Reply Handlers::Answer(const Request& request) {
-    if (auto quick = Quick(request)) {
+    // Another request may have rendered the page meanwhile; an old one is not
+    // enough here, this request was sent to render it.
+    if (auto quick = Early(request, PageCache::Stale::No)) {
         return std::move(*quick);
     }
     const Route route = Find(request);
@@ -560,7 +582,23 @@ Reply Handlers::Page(const Request& request, const Route& route) {
                                  static_cast<int>(route.limit), rows);
         type = kJson;
     }
-    const auto page = cache_.Keep(route.key, levels, stamp, std::move(body), std::move(type));
+    return KeepPage(request, route.key, levels, stamp, std::move(body), std::move(type));
+}
+
+Reply Handlers::KeepPage(const Request& request, const std::string& key, PageCache::Levels levels,
+                         PageCache::Stamp stamp, std::string body, std::string type) {
+    auto page = std::make_shared<CachedPage>();
+    page->etag = TagOf(body);
+    page->body = std::move(body);
+    page->contentType = std::move(type);
+    // The heads are those the slower path sends, made once.
+    Request get;
+    page->head = WireHead(Finish(get, FromCache(get, *page, options_.pageSeconds)), 11, true);
+    Request conditional;
+    conditional.ifNoneMatch = page->etag;
+    page->notModified = WireHead(
+        Finish(conditional, FromCache(conditional, *page, options_.pageSeconds)), 11, true);
+    cache_.Keep(key, levels, stamp, page);
     return FromCache(request, *page, options_.pageSeconds);
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -38,11 +39,27 @@ using SteadyClock = std::function<std::int64_t()>;
 [[nodiscard]] std::int64_t SystemNowMs();
 [[nodiscard]] std::int64_t SteadyNowMs();
 
+// A kept page's answer to a GET or HEAD of its own address, ready to send: the
+// page's head (or its 304 head), then its body unless `omitBody`.
+struct KeptAnswer {
+    std::shared_ptr<const CachedPage> page;
+    bool notModified = false;
+    bool omitBody = false;
+
+    [[nodiscard]] const std::string& Head() const {
+        return notModified ? page->notModified : page->head;
+    }
+    [[nodiscard]] int Status() const { return notModified ? 304 : 200; }
+};
+
 class Handlers {
   public:
     Handlers(Store& store, HandlerOptions options, ErrorLog& errors, WallClock wall = SystemNowMs,
              SteadyClock steady = SteadyNowMs);
 
+    // A kept page, asked for by its one address, for a kept-alive HTTP/1.1
+    // connection: nothing is built. Else Quick.
+    [[nodiscard]] std::optional<KeptAnswer> Kept(const Request& request);
     // The reply, when it needs no database.
     [[nodiscard]] std::optional<Reply> Quick(const Request& request);
     // The reply; may wait for the store, so never on the thread that reads sockets.
@@ -55,6 +72,10 @@ class Handlers {
   private:
     struct Route;
     [[nodiscard]] Route Find(const Request& request) const;
+    [[nodiscard]] std::optional<Reply> Early(const Request& request, PageCache::Stale stale);
+    [[nodiscard]] Reply KeepPage(const Request& request, const std::string& key,
+                                 PageCache::Levels levels, PageCache::Stamp stamp, std::string body,
+                                 std::string type);
     [[nodiscard]] Route LevelRoute(const Request& request, std::string_view rest,
                                    const std::vector<QueryField>& fields) const;
     [[nodiscard]] std::optional<LevelPage> LevelView(const Route& route);

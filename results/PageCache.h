@@ -19,6 +19,14 @@ struct CachedPage {
     std::string body;
     std::string contentType;
     std::string etag; // quoted, as sent
+    // The answer's status line and headers as sent on a kept-alive HTTP/1.1
+    // connection, made once so that serving the page builds nothing.
+    std::string head;        // 200, for GET (then the body) and HEAD
+    std::string notModified; // 304
+
+    [[nodiscard]] std::size_t Bytes() const {
+        return body.size() + contentType.size() + etag.size() + head.size() + notModified.size();
+    }
 };
 
 class PageCache {
@@ -32,14 +40,21 @@ class PageCache {
 
     PageCache(std::int64_t keepMs, std::size_t budgetBytes, Clock clock);
 
-    [[nodiscard]] std::shared_ptr<const CachedPage> Find(const std::string& key) const;
+    // What a page past its age is good for. Only age makes a page stale: after a
+    // publish changed one of its levels it is never served again.
+    enum class Stale {
+        No,         // only a fresh page
+        IfRenewing, // the old page too while another request renders the new one
+        OrRenew,    // as IfRenewing, and when nobody renders it, the caller is to
+    };
+    [[nodiscard]] std::shared_ptr<const CachedPage> Find(const std::string& key,
+                                                         Stale stale = Stale::No);
     // Taken before the store is asked, so that a publish while the page is being
     // rendered keeps the page out.
     [[nodiscard]] Stamp Now() const;
-    // Keeps the page unless a level it shows changed since `stamp`; gives it back
-    // with its tag either way.
-    std::shared_ptr<const CachedPage> Keep(const std::string& key, Levels levels, Stamp stamp,
-                                           std::string body, std::string contentType);
+    // Keeps the page unless a level it shows changed since `stamp`.
+    void Keep(const std::string& key, Levels levels, Stamp stamp,
+              std::shared_ptr<const CachedPage> page);
     // A publish changed the level: its pages are rendered afresh.
     void Changed(int level);
 
@@ -49,8 +64,11 @@ class PageCache {
         Levels levels = 0;
         Stamp stamp{};
         std::int64_t madeMs = 0;
+        std::int64_t renewingSinceMs = -1; // when a request went to render it again
     };
     [[nodiscard]] bool Fresh(const Entry& entry, std::int64_t nowMs) const;
+    [[nodiscard]] bool Unchanged(const Entry& entry) const;
+    [[nodiscard]] bool Renewing(const Entry& entry, std::int64_t nowMs) const;
 
     const std::int64_t keepMs_;
     const std::size_t budgetBytes_;

@@ -9,10 +9,12 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +31,12 @@ namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = net::ip::tcp;
+// Sockets and timers bound to their own loop's executor type: nothing type-erased
+// to copy on every step.
+using Socket = net::basic_stream_socket<tcp, net::io_context::executor_type>;
+using Timer = net::basic_waitable_timer<std::chrono::steady_clock,
+                                        net::wait_traits<std::chrono::steady_clock>,
+                                        net::io_context::executor_type>;
 
 namespace {
 
@@ -160,7 +168,7 @@ class ResultsServer::Wiring {
         return loops;
     }
     void Accept();
-    std::optional<std::string> Enter(const tcp::socket& socket) {
+    std::optional<std::string> Enter(const Socket& socket) {
         beast::error_code ec;
         const auto remote = socket.remote_endpoint(ec);
         if (ec) {
@@ -211,24 +219,63 @@ class ResultsServer::Wiring {
 
 class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(Wiring& wiring, tcp::socket socket, std::string peer)
-        : wiring_(wiring), ticket_(wiring, std::move(peer)), stream_(std::move(socket)),
-          buffer_(kHeaderLimit + kBodyLimit) {}
+    using Clock = std::chrono::steady_clock;
+
+    Session(Wiring& wiring, Socket socket, std::string peer)
+        : wiring_(wiring), ticket_(wiring, std::move(peer)), socket_(std::move(socket)),
+          timer_(socket_.get_executor()), buffer_(kHeaderLimit + kBodyLimit) {}
 
     void Start() {
-        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Read(); });
+        net::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->Read(); });
     }
 
   private:
+    // The connection closes when `within` has passed before the awaited read or
+    // write is done. One timer serves every request: a later deadline costs a
+    // clock reading, and the timer, when it fires, waits on to it; only an
+    // earlier one sets the timer again.
+    void Expect(std::chrono::milliseconds within) {
+        deadline_ = Clock::now() + within;
+        if (!timing_ || deadline_ < timerAt_) {
+            Wait();
+        }
+    }
+    // While a worker has the request, no deadline.
+    void ExpectNothing() { deadline_ = Clock::time_point::max(); }
+    void Wait() {
+        timing_ = true;
+        timerAt_ = deadline_;
+        timer_.expires_at(deadline_); // a wait still pending ends, cancelled
+        timer_.async_wait([self = shared_from_this(), wait = ++waits_](beast::error_code ec) {
+            self->OnTimer(ec, wait);
+        });
+    }
+    void OnTimer(beast::error_code ec, unsigned wait) {
+        if (wait != waits_) {
+            return; // a later wait took its place
+        }
+        timing_ = false;
+        if (ec || closed_ || deadline_ == Clock::time_point::max()) {
+            return;
+        }
+        if (Clock::now() < deadline_) {
+            Wait();
+            return;
+        }
+        // The pending read or write ends with an error and closes the rest.
+        beast::error_code ignored;
+        socket_.close(ignored);
+    }
+
     void Read() {
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
         parser_->body_limit(kBodyLimit);
         // One deadline for waiting, the headers and the body together: a client
         // that sends a byte now and then gains nothing.
-        stream_.expires_after(std::chrono::milliseconds(wiring_.options().requestTimeoutMs));
+        Expect(std::chrono::milliseconds(wiring_.options().requestTimeoutMs));
         http::async_read(
-            stream_, buffer_, *parser_,
+            socket_, buffer_, *parser_,
             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
 
@@ -243,7 +290,7 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
             Send(Refusal(413));
             return;
         }
-        if (ec && ec != beast::error::timeout && ec != http::error::end_of_stream &&
+        if (ec && ec != http::error::end_of_stream &&
             ec.category() == http::make_error_code(http::error::end_of_stream).category()) {
             keepAlive_ = false; // a request that does not read as HTTP
             Send(Refusal(400));
@@ -269,14 +316,21 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
         if (request_.method != "GET" && request_.method != "HEAD") {
             keepAlive_ = false; // a body we did not read may follow
         }
-        stream_.expires_never();
+        ExpectNothing();
+        // Kept pages have their head made for this, the usual case.
+        if (keepAlive_ && version_ == 11) {
+            if (auto kept = wiring_.handlers().Kept(request_)) {
+                SendKept(std::move(*kept));
+                return;
+            }
+        }
         if (auto reply = wiring_.handlers().Quick(request_)) {
             Send(std::move(*reply));
             return;
         }
         const bool taken = wiring_.Submit([self = shared_from_this()] {
             Reply reply = self->wiring_.handlers().Answer(self->request_);
-            net::post(self->stream_.get_executor(),
+            net::post(self->socket_.get_executor(),
                       [self, reply = std::move(reply)]() mutable { self->Send(std::move(reply)); });
         });
         if (!taken) {
@@ -307,21 +361,27 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
         if (wiring_.options().logRequests) {
             LogLine(request_, reply.status, reply.body.size());
         }
-        response_ = {};
-        response_.version(version_);
-        response_.result(static_cast<unsigned>(reply.status));
-        response_.set(http::field::content_type, reply.contentType);
-        for (const Header& header : reply.headers) {
-            response_.set(header.name, header.value);
+        kept_.reset();
+        head_ = WireHead(reply, version_, keepAlive_);
+        body_ = reply.omitBody ? std::string() : std::move(reply.body);
+        Write(head_, body_);
+    }
+
+    // The page's own bytes, shared, not copied.
+    void SendKept(KeptAnswer kept) {
+        if (wiring_.options().logRequests) {
+            LogLine(request_, kept.Status(), kept.notModified ? 0 : kept.page->body.size());
         }
-        response_.keep_alive(keepAlive_);
-        response_.content_length(reply.body.size());
-        if (!reply.omitBody) {
-            response_.body() = std::move(reply.body);
-        }
-        stream_.expires_after(std::chrono::milliseconds(wiring_.options().writeTimeoutMs));
-        http::async_write(
-            stream_, response_,
+        const std::string& head = kept.Head();
+        Write(head, kept.omitBody ? std::string_view() : std::string_view(kept.page->body));
+        kept_ = std::move(kept.page); // held while it is written
+    }
+
+    void Write(std::string_view head, std::string_view body) {
+        Expect(std::chrono::milliseconds(wiring_.options().writeTimeoutMs));
+        const std::array<net::const_buffer, 2> buffers{net::buffer(head), net::buffer(body)};
+        net::async_write(
+            socket_, buffers,
             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnWrite(ec); });
     }
 
@@ -334,25 +394,36 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
     }
 
     void Close() {
+        closed_ = true;
         beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        stream_.close();
+        socket_.shutdown(tcp::socket::shutdown_send, ignored);
+        socket_.close(ignored);
+        timer_.cancel();
     }
 
     Wiring& wiring_;
     Ticket ticket_;
-    beast::tcp_stream stream_;
+    Socket socket_;
+    Timer timer_;
+    Clock::time_point deadline_ = Clock::time_point::max();
+    Clock::time_point timerAt_;
+    unsigned waits_ = 0;
+    bool timing_ = false;
+    bool closed_ = false;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
-    http::response<http::string_body> response_;
     Request request_;
+    // What is being written: a reply's head and body, or a kept page.
+    std::string head_;
+    std::string body_;
+    std::shared_ptr<const CachedPage> kept_;
     bool keepAlive_ = true;
     unsigned version_ = 11;
 };
 
 void ResultsServer::Wiring::Accept() {
     net::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
-    acceptor_.async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
+    acceptor_.async_accept(loop, [this](beast::error_code ec, Socket socket) {
         if (ec == net::error::operation_aborted || !acceptor_.is_open()) {
             return;
         }

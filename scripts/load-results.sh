@@ -94,8 +94,10 @@ publish_args() { # tag
   echo "-s $here/load/publish.lua -- $mask $start $code $1 2"
 }
 
-# The peer: nginx serving the page saved as a file, two workers as the server has
-# two event-loop threads.
+# The peer: nginx serving the page saved as a file, set up for speed as a static
+# file server would be: two workers as the server has two event-loop threads, no
+# access log (the server runs --quiet), sendfile with tcp_nopush, and the file kept
+# open (open_file_cache), as the server keeps the page.
 start_nginx() {
   mkdir -p "$work/www/level"
   curl -s "$1/level/2" >"$work/www/level/2.html"
@@ -111,6 +113,9 @@ error_log $work/nginx-error.log;
 events { worker_connections 4096; }
 http {
   access_log off;
+  sendfile on;
+  tcp_nopush on;
+  open_file_cache max=1000 inactive=60s;
   keepalive_requests 1000000;
   server {
     listen 127.0.0.1:$nginx_port;

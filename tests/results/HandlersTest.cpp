@@ -176,6 +176,76 @@ bool Holds(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
 
+TEST_F(HandlersTest, AKeptPageGoesOutAsTheSlowerPathWouldSendIt) {
+    EXPECT_FALSE(handlers_->Kept(Get("/level/1")));
+    (void)handlers_->Answer(Get("/level/1"));
+    const auto get = handlers_->Kept(Get("/level/1"));
+    ASSERT_TRUE(get);
+    const auto reply = handlers_->Quick(Get("/level/1"));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(get->Status(), 200);
+    EXPECT_EQ(get->Head(), WireHead(*reply, 11, true));
+    EXPECT_EQ(get->page->body, reply->body);
+    EXPECT_FALSE(get->omitBody);
+
+    const auto head = handlers_->Kept(Get("/level/1", "HEAD"));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->Head(), get->Head());
+    EXPECT_TRUE(head->omitBody);
+
+    Request conditional = Get("/level/1");
+    conditional.ifNoneMatch = "\"other\", W/" + reply->HeaderValue("ETag").value_or("");
+    const auto same = handlers_->Kept(conditional);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->Status(), 304);
+    EXPECT_EQ(same->Head(), WireHead(*handlers_->Quick(conditional), 11, true));
+    EXPECT_TRUE(same->omitBody);
+
+    // Other spellings of the address and other methods are not found here.
+    for (const Request& other :
+         {Get("/level/1?page=1"), Get("/level/01"), Get("/level/1/"), Get("/level/1", "POST")}) {
+        EXPECT_FALSE(handlers_->Kept(other)) << other.method << " " << other.target;
+        EXPECT_NE(handlers_->Answer(other).status, 200) << other.method << " " << other.target;
+    }
+}
+
+TEST_F(HandlersTest, AnOldPageStandsInWhileOneRequestRendersItAgain) {
+    (void)handlers_->Answer(Get("/level/2"));
+    steadyMs_ += 5000;
+    EXPECT_FALSE(handlers_->Kept(Get("/level/2"))) << "nobody renders it yet";
+    EXPECT_FALSE(handlers_->Quick(Get("/level/2"))) << "this request is to render it";
+    const auto old = handlers_->Kept(Get("/level/2"));
+    ASSERT_TRUE(old);
+    EXPECT_TRUE(handlers_->Quick(Get("/level/2")));
+    // Another server process published meanwhile; the render shows it.
+    (void)store_->Record({2, 70, "Zed"}, 5);
+    const Reply renewed = handlers_->Answer(Get("/level/2"));
+    EXPECT_TRUE(Holds(renewed.body, "Zed"));
+    EXPECT_FALSE(Holds(old->page->body, "Zed"));
+    ASSERT_TRUE(handlers_->Kept(Get("/level/2")));
+    EXPECT_EQ(handlers_->Kept(Get("/level/2"))->page->body, renewed.body);
+
+    // A render that never came is asked again a period later, and the old page
+    // stands in for one period past its age at most.
+    steadyMs_ += 5000;
+    EXPECT_FALSE(handlers_->Quick(Get("/level/2")));
+    steadyMs_ += 4999;
+    EXPECT_TRUE(handlers_->Kept(Get("/level/2")));
+    steadyMs_ += 1;
+    EXPECT_FALSE(handlers_->Kept(Get("/level/2")));
+    EXPECT_FALSE(handlers_->Quick(Get("/level/2")));
+    EXPECT_FALSE(handlers_->Kept(Get("/level/2")));
+
+    // After a publish to its level here, an old page never stands in.
+    (void)handlers_->Answer(Get("/level/3"));
+    steadyMs_ += 5000;
+    EXPECT_FALSE(handlers_->Quick(Get("/level/3")));
+    ASSERT_TRUE(handlers_->Kept(Get("/level/3")));
+    EXPECT_EQ(handlers_->Answer(Get(PublishTarget("5", 3, "Ann"))).status, 303);
+    EXPECT_FALSE(handlers_->Kept(Get("/level/3")));
+    EXPECT_FALSE(handlers_->Quick(Get("/level/3")));
+}
+
 TEST_F(HandlersTest, PublishOpensTheLevelAtTheRowAndSaysWhenItWasThereBefore) {
     HandlerOptions options;
     options.publishesPerMinute = 1000;
@@ -312,6 +382,34 @@ TEST(ErrorLogTest, RepeatsAreCountedAndSaidAtIntervals) {
     EXPECT_EQ(lines[0], "disk full");
     EXPECT_EQ(lines[1], "the error before repeated 5 more times: disk full");
     EXPECT_EQ(lines[2], "the error before repeated 4 more times: disk full");
+}
+
+TEST(WireHeadTest, SaysWhetherTheConnectionStaysAndGivesNoLengthTo304) {
+    Reply reply;
+    reply.body = "hello";
+    reply.With("ETag", "\"1\"");
+    const std::string fields = "Content-Type: text/html; charset=utf-8\r\nETag: \"1\"\r\n";
+    const struct {
+        int status;
+        unsigned version;
+        bool keepAlive;
+        std::string head;
+    } cases[] = {
+        {200, 11, true, "HTTP/1.1 200 OK\r\n" + fields + "Content-Length: 5\r\n\r\n"},
+        {200, 11, false,
+         "HTTP/1.1 200 OK\r\n" + fields + "Connection: close\r\nContent-Length: 5\r\n\r\n"},
+        {200, 10, true,
+         "HTTP/1.0 200 OK\r\n" + fields + "Connection: keep-alive\r\nContent-Length: 5\r\n\r\n"},
+        {200, 10, false, "HTTP/1.0 200 OK\r\n" + fields + "Content-Length: 5\r\n\r\n"},
+        {304, 11, true, "HTTP/1.1 304 Not Modified\r\n" + fields + "\r\n"},
+        {405, 11, false,
+         "HTTP/1.1 405 Method Not Allowed\r\n" + fields +
+             "Connection: close\r\nContent-Length: 5\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        reply.status = c.status;
+        EXPECT_EQ(WireHead(reply, c.version, c.keepAlive), c.head) << c.status << " " << c.version;
+    }
 }
 
 TEST(ParseQueryTest, DecodesAndRefusesBrokenEscapes) {

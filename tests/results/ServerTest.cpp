@@ -222,6 +222,23 @@ class RawClient {
         return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) ==
                static_cast<ssize_t>(text.size());
     }
+    // All the server sends until it closes its end, waiting `waitMs` at most.
+    std::string ReadUntilClosed(int waitMs) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        std::string seen;
+        char bytes[4096];
+        while (std::chrono::steady_clock::now() < until) {
+            const ssize_t got = ::recv(fd_, bytes, sizeof bytes, MSG_DONTWAIT);
+            if (got > 0) {
+                seen.append(bytes, static_cast<std::size_t>(got));
+            } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                break;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        return seen;
+    }
     // True once the server has closed its end (the read sees the end, or a reset),
     // polled for at most `waitMs`.
     bool ClosedWithin(int waitMs) {
@@ -305,10 +322,13 @@ TEST_F(ServerTest, EachPageHasOneAddress) {
         {"/api/results?level=1&offset=0&limit=50", 301, "/api/results?level=1"},
         {"/?x", 301, "/"},
     };
-    for (const auto& c : cases) {
-        const auto result = Get(c.path);
-        EXPECT_EQ(result->status, c.status) << c.path;
-        EXPECT_EQ(result->get_header_value("Location"), c.location) << c.path;
+    // Again once the pages are kept.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            const auto result = Get(c.path);
+            EXPECT_EQ(result->status, c.status) << c.path << " round " << round;
+            EXPECT_EQ(result->get_header_value("Location"), c.location) << c.path;
+        }
     }
 }
 
@@ -334,6 +354,44 @@ TEST_F(ServerTest, PublicPagesCarryATagAndComeBackUnchangedUntilTheirLevelChange
     EXPECT_TRUE(Holds(changed->body, "Bo"));
     EXPECT_NE(changed->get_header_value("ETag"), tag);
     EXPECT_EQ(client_->Get("/level/2", {{"If-None-Match", otherTag}})->status, 304);
+}
+
+TEST_F(ServerTest, AKeptPageAnswersEachVersionAndConnectionAsAsked) {
+    Start();
+    const auto first = Get("/level/1");
+    ASSERT_EQ(first->status, 200);
+    const std::string tag = first->get_header_value("ETag");
+    const std::string length = "Content-Length: " + std::to_string(first->body.size()) + "\r\n";
+
+    // Three requests at once on one connection: a 304 without a length, a HEAD,
+    // and a GET that asks to close.
+    RawClient pipelined(server_->Port());
+    ASSERT_TRUE(pipelined.Send("GET /level/1 HTTP/1.1\r\nHost: x\r\nIf-None-Match: " + tag +
+                               "\r\n\r\nHEAD /level/1 HTTP/1.1\r\nHost: x\r\n\r\n"
+                               "GET /level/1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    const std::string all = pipelined.ReadUntilClosed(10000);
+    const std::size_t head = all.find("HTTP/1.1 200 OK\r\n");
+    const std::size_t get = all.find("HTTP/1.1 200 OK\r\n", head + 1);
+    ASSERT_TRUE(all.starts_with("HTTP/1.1 304 Not Modified\r\n")) << all.substr(0, 200);
+    ASSERT_NE(head, std::string::npos);
+    ASSERT_NE(get, std::string::npos);
+    const std::string notModified = all.substr(0, head);
+    EXPECT_FALSE(Holds(notModified, "Content-Length")) << notModified;
+    EXPECT_TRUE(Holds(notModified, "ETag: " + tag + "\r\n"));
+    EXPECT_TRUE(Holds(all.substr(head, get - head), length));
+    EXPECT_TRUE(Holds(all.substr(get), length));
+    EXPECT_TRUE(all.substr(head, get - head).ends_with("\r\n\r\n")) << "HEAD has no body";
+    EXPECT_TRUE(Holds(all.substr(get), "Connection: close\r\n"));
+    EXPECT_TRUE(all.ends_with(first->body));
+
+    // HTTP/1.0 is answered in kind, and the connection closes after it.
+    RawClient old(server_->Port());
+    ASSERT_TRUE(old.Send("GET /level/1 HTTP/1.0\r\n\r\n"));
+    const std::string answer = old.ReadUntilClosed(10000);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.0 200 OK\r\n")) << answer.substr(0, 100);
+    EXPECT_TRUE(Holds(answer, "ETag: " + tag + "\r\n"));
+    EXPECT_TRUE(Holds(answer, length));
+    EXPECT_TRUE(answer.ends_with(first->body));
 }
 
 TEST_F(ServerTest, LongNamesAreTakenWithinTheAddressBound) {
@@ -490,6 +548,34 @@ TEST(ServerWorkers, StoreWorkIsBoundedAndNeverHoldsTheSockets) {
     store.Open();
     reader.join();
     EXPECT_EQ(status, 200);
+    server.Stop();
+    runner.join();
+}
+
+TEST(ServerDeadlines, AfterASlowAnswerTheNextRequestHasItsOwnDeadlineAgain) {
+    GatedStore store;
+    ServerOptions options;
+    options.port = 0;
+    options.threads = 1; // one loop: its timers fire in the order they are due
+    options.requestTimeoutMs = 300;
+    options.logRequests = false;
+    ResultsServer server(store, options);
+    ASSERT_TRUE(server.Bind());
+    std::thread runner([&] { server.Run(); });
+
+    RawClient client(server.Port());
+    ASSERT_TRUE(client.Send("GET /level/1 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_TRUE(store.WaitForReaders(1));
+    // A connection that began to wait later is cut off; by then the first
+    // request's deadline has passed too, while its answer was being made.
+    RawClient later(server.Port());
+    ASSERT_TRUE(later.Send("GET /lev"));
+    ASSERT_TRUE(later.ClosedWithin(10000));
+    store.Open();
+    // The next request on the kept connection has 300 ms again, not the 10 s
+    // an answer may take to be written.
+    ASSERT_TRUE(client.Send("GET /level/1 HTTP/1.1\r\nHo"));
+    EXPECT_TRUE(client.ClosedWithin(5000));
     server.Stop();
     runner.join();
 }

@@ -3,7 +3,8 @@
 # by an unprivileged user, reached only through a Unix socket in the scratch
 # folder, so parallel runs never meet. The command finds the connection string
 # in HEXHIVE_TEST_POSTGRES, and a command that restarts the server in
-# HEXHIVE_TEST_POSTGRES_RESTART. HEXHIVE_TEST_POSTGRES_MAX_CONNECTIONS sets the
+# HEXHIVE_TEST_POSTGRES_RESTART (and to stop and start it, in
+# HEXHIVE_TEST_POSTGRES_STOP and _START). HEXHIVE_TEST_POSTGRES_MAX_CONNECTIONS sets the
 # server's max_connections (default 200). Where no server can be started the
 # command runs without it and the reason is said plainly.
 set -u
@@ -39,9 +40,15 @@ if ! $as "$bindir/initdb" -D "$scratch/data" -U hexhive --auth=trust -E UTF8 --l
   unset HEXHIVE_TEST_POSTGRES
   "$@"; exit $?
 fi
-if ! pgctl -w -t 60 -l "$scratch/server.log" \
-       -o "-c listen_addresses='' -c unix_socket_directories=$scratch -c port=5432 -c fsync=off -c max_connections=${HEXHIVE_TEST_POSTGRES_MAX_CONNECTIONS:-200}" \
-       start >/dev/null 2>&1; then
+# In the cluster's own settings, so that a plain start (or restart) keeps them.
+cat >>"$scratch/data/postgresql.conf" <<EOF
+listen_addresses = ''
+unix_socket_directories = '$scratch'
+port = 5432
+fsync = off
+max_connections = ${HEXHIVE_TEST_POSTGRES_MAX_CONNECTIONS:-200}
+EOF
+if ! pgctl -w -t 60 -l "$scratch/server.log" start >/dev/null 2>&1; then
   echo "PostgreSQL NOT STARTED, its half of the tests is skipped: the server did not start:"
   cat "$scratch/server.log"
   unset HEXHIVE_TEST_POSTGRES
@@ -51,5 +58,7 @@ fi
   echo "createdb failed"; exit 1; }
 export HEXHIVE_TEST_POSTGRES="postgresql://hexhive@/hexhive?host=$scratch&port=5432"
 export HEXHIVE_TEST_POSTGRES_RESTART="$as $bindir/pg_ctl -D $scratch/data -w -t 60 -l $scratch/server.log restart -m fast"
+export HEXHIVE_TEST_POSTGRES_STOP="$as $bindir/pg_ctl -D $scratch/data -w -t 60 stop -m fast"
+export HEXHIVE_TEST_POSTGRES_START="$as $bindir/pg_ctl -D $scratch/data -w -t 60 -l $scratch/server.log start"
 echo "PostgreSQL $("$bindir/postgres" --version | awk '{print $3}') started in $scratch"
 "$@"

@@ -1,0 +1,109 @@
+#!/bin/sh
+# /healthz while publishes cannot be stored, and after: the real server on a
+# SQLite file whose files may not grow (a file size limit set on the running
+# server, as a full disk would stop them), then on a PostgreSQL that is stopped
+# and started again (run under with_postgres.sh; skipped without one).
+#   health_test.sh SERVER ENCODE-RESULT
+set -u
+server=$1 encode=$2
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+work=$(mktemp -d)
+server_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_server() { # database
+  # Over the limit a write fails with EFBIG instead of ending the process.
+  (trap '' XFSZ && exec "$server" --listen 127.0.0.1:0 --database "$1" --quiet \
+     --publish-limit 100000 2>"$work/server.log") &
+  server_pid=$!
+  port=""
+  for _ in $(seq 100); do
+    port=$(sed -n 's|.*serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/server.log")
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  [ -n "$port" ] || { echo "the server did not start"; cat "$work/server.log"; exit 1; }
+  base="http://127.0.0.1:$port"
+}
+stop_server() {
+  kill "$server_pid"
+  wait "$server_pid"
+  server_pid=""
+}
+health() { curl -s -o "$work/health.txt" -w '%{http_code}' "$base/healthz"; }
+# Polls /healthz until it answers STATUS, for 30 s at most.
+health_becomes() { # status
+  for _ in $(seq 300); do
+    [ "$(health)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Publishes a result of level 2 named NAME; a 303 (on to the player's row) is
+# taken, and its name is noted as one that must be stored.
+publish() { # score name
+  code=$(curl -s -o /dev/null -w '%{http_code}' \
+    "$base/cgi-bin/gameres.pl?e=$("$encode" "$1" 2 "$2")")
+  [ "$code" = 303 ] && echo "$2" >>"$work/answered.txt"
+  echo "$code"
+}
+
+# --- SQLite, its files kept from growing
+start_server "sqlite:$work/full.sqlite"
+: >"$work/answered.txt"
+[ "$(publish 100 before)" = 303 ] || fail "a publish before the limit was not taken"
+[ "$(health)" = 200 ] || fail "/healthz before the limit: $(cat "$work/health.txt")"
+prlimit --pid "$server_pid" --fsize=4096:unlimited || { echo "prlimit failed"; exit 1; }
+i=0 refused=0
+while [ $i -lt 20 ]; do
+  [ "$(publish $((200 + i)) "full $i")" = 503 ] && refused=$((refused + 1))
+  i=$((i + 1))
+done
+[ "$refused" -eq 20 ] || fail "with no room, $refused of 20 publishes were refused, not all"
+health_becomes 503 || fail "/healthz did not say 503 with no room"
+grep -q '^unavailable: .*SQLite.*error' "$work/health.txt" ||
+  fail "/healthz gave no reason: $(cat "$work/health.txt")"
+# Room again: publishing resumes by itself, and /healthz says so.
+prlimit --pid "$server_pid" --fsize=unlimited:unlimited
+health_becomes 200 || fail "/healthz still $(health) once there was room: $(cat "$work/health.txt")"
+i=0
+while [ $i -lt 20 ]; do
+  [ "$(publish $((300 + i)) "after $i")" = 303 ] || fail "publish 'after $i' not taken"
+  i=$((i + 1))
+done
+stop_server
+sqlite3 "$work/full.sqlite" "SELECT name FROM results WHERE level = 2" | sort >"$work/stored.txt"
+missing=$(sort "$work/answered.txt" | comm -23 - "$work/stored.txt")
+[ -z "$missing" ] || fail "answered 303 but not stored: $missing"
+[ "$(wc -l <"$work/answered.txt")" -eq 21 ] || fail "expected 21 publishes taken"
+echo "SQLite half done, $failures failures so far"
+
+# --- PostgreSQL, stopped and started
+if [ -z "${HEXHIVE_TEST_POSTGRES:-}" ]; then
+  echo "PostgreSQL half skipped: no server was started for this run (see with_postgres.sh)"
+else
+  start_server "$HEXHIVE_TEST_POSTGRES"
+  : >"$work/answered.txt"
+  [ "$(health)" = 200 ] || fail "/healthz on PostgreSQL: $(cat "$work/health.txt")"
+  $HEXHIVE_TEST_POSTGRES_STOP >/dev/null || { echo "PostgreSQL did not stop"; exit 1; }
+  health_becomes 503 || fail "/healthz did not say 503 while PostgreSQL was down"
+  grep -q '^unavailable: .' "$work/health.txt" ||
+    fail "/healthz gave no reason: $(cat "$work/health.txt")"
+  [ "$(publish 400 down)" = 503 ] || fail "a publish while PostgreSQL was down was not refused"
+  $HEXHIVE_TEST_POSTGRES_START >/dev/null || { echo "PostgreSQL did not start again"; exit 1; }
+  health_becomes 200 || fail "/healthz still $(health) with PostgreSQL back: $(cat "$work/health.txt")"
+  [ "$(publish 500 back)" = 303 ] || fail "a publish with PostgreSQL back was not taken"
+  stop_server
+  stored=$(psql -At -d "$HEXHIVE_TEST_POSTGRES" -c "SELECT name FROM results WHERE level = 2")
+  [ "$stored" = back ] || fail "PostgreSQL holds '$stored', not the one result taken"
+  echo "PostgreSQL half done, $failures failures so far"
+fi
+
+[ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
+echo "health: all passed"
