@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // A file-size limit (systemd's LimitFSIZE=, say) then fails the write, which
+    // /healthz reports, instead of killing the server.
+    std::signal(SIGXFSZ, SIG_IGN);
     CommandLine options = *line;
     const int cap = RaiseDescriptorLimit(options.server.maxConnections);
     if (cap < options.server.maxConnections) {

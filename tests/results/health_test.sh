@@ -18,8 +18,8 @@ cleanup() {
 trap cleanup EXIT
 
 start_server() { # database
-  # Over the limit a write fails with EFBIG instead of ending the process.
-  (trap '' XFSZ && exec "$server" --listen 127.0.0.1:0 --database "$1" --quiet \
+  # The server itself ignores the file-size signal: over the limit a write fails.
+  (exec "$server" --listen 127.0.0.1:0 --database "$1" --quiet \
      --publish-limit 100000 2>"$work/server.log") &
   server_pid=$!
   port=""
