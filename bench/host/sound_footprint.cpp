@@ -10,6 +10,7 @@
 #include "screens/Geometry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QSet>
@@ -79,11 +80,21 @@ long ResidentKbOfLibrariesBut(const QSet<QByteArray>& known) {
     return kb;
 }
 
+QByteArray ThreadNames() {
+    QByteArrayList names;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        names.append(comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : "?");
+    }
+    return names.join(", ");
+}
+
 void PrintFigures(const char* when, const QSet<QByteArray>& libraries) {
     const QByteArray status = ReadProc("/proc/self/status");
-    std::printf("%s: libraries %lld, threads %ld, rss-kb %ld\n", when,
+    std::printf("%s: libraries %lld, threads %ld (%s), rss-kb %ld\n", when,
                 static_cast<long long>(libraries.size()), StatusField(status, "Threads:"),
-                StatusField(status, "VmRSS:"));
+                ThreadNames().constData(), StatusField(status, "VmRSS:"));
     std::fflush(stdout);
 }
 
