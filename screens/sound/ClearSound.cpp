@@ -199,8 +199,9 @@ void ClearSound::OnUploadState(pa_stream* stream, void* self) {
             for (; sound.waiting_ > 0; --sound.waiting_) {
                 sound.StartCopy();
             }
+            break;
         }
-        break;
+        [[fallthrough]]; // ended before the whole clip was there
     case PA_STREAM_FAILED:
         sound.failed_ = true;
         sound.TellNoOutput();
