@@ -1,7 +1,7 @@
 #pragma once
-// The clearing sound as a loadable module. The audio stack maps some twenty
-// libraries and several megabytes; a game that has not cleared anything yet, or
-// never sounds at all, should not pay for them, and linking them in would load
+// The clearing sound as a loadable module. The sound server's client library
+// brings a dozen libraries of its own; a game that has not cleared anything yet,
+// or never sounds at all, should not pay for them, and linking them in would load
 // them all at start-up.
 
 namespace hexhive {

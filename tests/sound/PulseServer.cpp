@@ -18,6 +18,8 @@ namespace hexhive::test {
 
 namespace {
 
+constexpr int kRate = 22050;
+
 bool WaitFor(const std::function<bool()>& ready, int milliseconds) {
     QDeadlineTimer deadline(milliseconds);
     while (!deadline.hasExpired()) {
@@ -58,13 +60,16 @@ bool PulseServer::Start() {
     daemon_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // -n: no default script, so no real device and no idle suspend of the sink. As
     // root the server warns and runs on; --disallow-exit keeps clients from ending it.
-    daemon_->start(program, {QStringLiteral("--daemon=no"), QStringLiteral("--exit-idle-time=-1"),
-                             QStringLiteral("-n"), QStringLiteral("--disallow-exit"),
-                             QStringLiteral("--use-pid-file=no"),
-                             QStringLiteral("--load=module-null-sink sink_name=hexhive"),
-                             QStringLiteral("--load=module-native-protocol-unix "
-                                            "auth-anonymous=1 socket=") +
-                                 runtime + "/native"});
+    // Without rewinds a new sound starts after what the sink has already mixed ahead,
+    // so the monitor records it whole rather than from a few milliseconds in.
+    daemon_->start(program,
+                   {QStringLiteral("--daemon=no"), QStringLiteral("--exit-idle-time=-1"),
+                    QStringLiteral("-n"), QStringLiteral("--disallow-exit"),
+                    QStringLiteral("--use-pid-file=no"),
+                    QStringLiteral("--load=module-null-sink sink_name=hexhive norewinds=1"),
+                    QStringLiteral("--load=module-native-protocol-unix "
+                                   "auth-anonymous=1 socket=") +
+                        runtime + "/native"});
     const QString address = Address();
     qputenv("PULSE_SERVER", address.toUtf8());
     return WaitFor([&] { return ServerAnswers(address); }, 10000);
@@ -94,8 +99,8 @@ MonitorRecording::MonitorRecording(const PulseServer& server)
     recorder_->start(QStringLiteral("parec"),
                      {QStringLiteral("-d"), QStringLiteral("hexhive.monitor"),
                       QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                      QStringLiteral("--rate=22050"), QStringLiteral("--channels=1"),
-                      QStringLiteral("--latency-msec=20")});
+                      QStringLiteral("--rate=") + QString::number(kRate),
+                      QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
     recorder_->waitForStarted(3000);
     // The monitor yields samples only once the stream is connected.
     const QString file = dir_.filePath(QStringLiteral("monitor.raw"));
@@ -109,7 +114,20 @@ MonitorRecording::~MonitorRecording() {
     }
 }
 
-int MonitorRecording::StopAndPeak() {
+qint64 MonitorRecording::BytesHeld() const {
+    return QFileInfo(dir_.filePath(QStringLiteral("monitor.raw"))).size();
+}
+
+void MonitorRecording::PumpFor(double seconds) {
+    const qint64 target = BytesHeld() + static_cast<qint64>(seconds * kRate) * 2;
+    const QDeadlineTimer deadline(10000);
+    while (BytesHeld() < target && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+std::vector<std::int16_t> MonitorRecording::Stop() {
     recorder_->terminate();
     if (!recorder_->waitForFinished(3000)) {
         recorder_->kill();
@@ -117,17 +135,29 @@ int MonitorRecording::StopAndPeak() {
     }
     QFile file(dir_.filePath(QStringLiteral("monitor.raw")));
     if (!file.open(QIODevice::ReadOnly)) {
-        return -1;
+        return {};
     }
     const QByteArray bytes = file.readAll();
-    samples_ = static_cast<int>(bytes.size() / 2);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(bytes.size() / 2));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    return samples;
+}
+
+int Peak(const std::vector<std::int16_t>& samples) {
     int peak = 0;
-    for (int i = 0; i < samples_; ++i) {
-        std::int16_t sample = 0;
-        std::memcpy(&sample, bytes.constData() + 2 * i, 2);
+    for (const std::int16_t sample : samples) {
         peak = std::max(peak, std::abs(static_cast<int>(sample)));
     }
     return peak;
+}
+
+double Energy(const std::vector<std::int16_t>& samples) {
+    double sum = 0;
+    for (const std::int16_t sample : samples) {
+        const double value = sample / 32768.0;
+        sum += value * value;
+    }
+    return sum;
 }
 
 void Pump(int milliseconds) {

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace hexhive::test {
 
@@ -30,17 +32,26 @@ class MonitorRecording {
   public:
     explicit MonitorRecording(const PulseServer& server);
     ~MonitorRecording();
-    // Stops the recording and returns the largest sample magnitude it holds.
-    [[nodiscard]] int StopAndPeak();
-    [[nodiscard]] int SampleCount() const { return samples_; }
+    // Runs the event loop until the recording holds `seconds` more of sound than
+    // when called, or ten seconds have passed: however loaded the machine, what was
+    // started before is then on record.
+    void PumpFor(double seconds);
+    // Stops the recording and returns what it holds.
+    [[nodiscard]] std::vector<std::int16_t> Stop();
 
   private:
+    [[nodiscard]] qint64 BytesHeld() const;
+
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> recorder_;
-    int samples_ = 0;
 };
 
-// Runs the event loop for the given time, so that Qt Multimedia can play.
+// The largest magnitude among the samples.
+[[nodiscard]] int Peak(const std::vector<std::int16_t>& samples);
+// The sum of the squares of the samples, in units of full scale squared.
+[[nodiscard]] double Energy(const std::vector<std::int16_t>& samples);
+
+// Runs the event loop for the given time, so that the sound can play.
 void Pump(int milliseconds);
 
 } // namespace hexhive::test

@@ -1,5 +1,5 @@
 // With no sound server at all, playing the clearing sound neither hangs nor
-// crashes, and the missing output is told at most once: the game stays silent.
+// crashes, and the missing output is told once: the game stays silent.
 
 #include "screens/sound/ClearSound.h"
 
@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace hexhive::test {
 namespace {
 
-int noDeviceMessages = 0;
+std::atomic<int> noDeviceMessages = 0;
 
 void CountNoDeviceMessages(QtMsgType, const QMessageLogContext&, const QString& message) {
     if (message.contains("No audio device detected")) {
@@ -32,9 +34,19 @@ TEST(SilentSoundTest, PlayingWithoutAudioOutputReturnsAtOnceAndSaysSoOnce) {
             QCoreApplication::processEvents();
         }
         EXPECT_FALSE(deadline.hasExpired());
+        // The connection may fail on the sound library's own thread: wait for the word.
+        const QDeadlineTimer told(5000);
+        while (noDeviceMessages.load() == 0 && !told.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        for (int i = 0; i < 3 * ClearSound::kCopies; ++i) {
+            sound.Play();
+            QCoreApplication::processEvents();
+        }
     }
     qInstallMessageHandler(previous);
-    EXPECT_LE(noDeviceMessages, 1);
+    EXPECT_EQ(noDeviceMessages.load(), 1);
 }
 
 } // namespace
