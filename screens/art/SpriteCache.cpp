@@ -44,6 +44,7 @@ void SpriteCache::Use(double scale, double devicePixelRatio) {
         sprites_.clear();
         bytes_ = 0;
         smallBytes_ = 0;
+        large_.clear();
         drawnAhead_.clear();
         scale_ = scale;
         ratio_ = devicePixelRatio;
@@ -65,6 +66,8 @@ const QPixmap& SpriteCache::Sprite(const DrawItem& item) {
         bytes_ += entry.bytes;
         if (entry.bytes < kLargeSpriteBytes) {
             smallBytes_ += entry.bytes;
+        } else {
+            large_.push_back(item.key);
         }
         found = sprites_.emplace(item.key, std::move(entry)).first;
     }
@@ -91,12 +94,14 @@ void SpriteCache::DropLargeUnused(const DrawList& shown) {
         }
         return onStage.contains(key);
     };
-    for (auto entry = sprites_.begin(); entry != sprites_.end();) {
-        const auto next = std::next(entry);
-        if (entry->second.bytes >= kLargeSpriteBytes && !isShown(entry->first)) {
-            Erase(entry);
+    // Only the few large sprites are looked at; the map may hold hundreds.
+    for (auto key = large_.begin(); key != large_.end();) {
+        if (isShown(*key)) {
+            ++key;
+            continue;
         }
-        entry = next;
+        Erase(sprites_.find(*key));
+        key = large_.erase(key);
     }
     drawnAhead_.clear();
     // Over budget, the small sprites shown longest ago go first; those on the

@@ -70,6 +70,7 @@ class SpriteCache {
     std::uint64_t paints_ = 0;
     qint64 bytes_ = 0;
     qint64 smallBytes_ = 0;
+    std::vector<std::string> large_; // the keys of sprites of 256 kB and more
     std::unordered_map<std::string, Entry> sprites_;
     std::vector<DrawingAhead> drawnAhead_;
 };
