@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <algorithm>
 #include <bit>
 #include <xcb/xcb.h>
 
@@ -77,29 +78,42 @@ bool X11Presenter::Fits(const QSize& size) const {
 }
 
 QImage& X11Presenter::Canvas(const QSize& size) {
-    if (canvas_.size() != size) {
-        const std::size_t needed = std::size_t(size.width()) * std::size_t(size.height());
-        if (pixels_.size() < needed) {
-            pixels_.resize(needed);
+    const std::size_t needed = std::size_t(size.width()) * std::size_t(size.height());
+    if (pixels_.size() < needed) {
+        // Every canvas shares these pixels: made anew, they would leave the
+        // others pointing at freed memory.
+        canvases_.clear();
+        pixels_.resize(needed);
+    }
+    // A canvas keeps its paint engine, which costs more to set up than a box
+    // of a ball costs to draw; boxes of a few sizes recur frame after frame.
+    auto found = std::find_if(canvases_.begin(), canvases_.end(),
+                              [&](const QImage& canvas) { return canvas.size() == size; });
+    if (found == canvases_.end()) {
+        if (canvases_.size() >= kCanvases) {
+            canvases_.pop_back();
         }
         // Rows without padding, as the server reads them.
-        canvas_ = QImage(reinterpret_cast<uchar*>(pixels_.data()), size.width(), size.height(),
-                         size.width() * 4, QImage::Format_RGB32);
+        canvases_.emplace_front(reinterpret_cast<uchar*>(pixels_.data()), size.width(),
+                                size.height(), size.width() * 4, QImage::Format_RGB32);
+    } else if (found != canvases_.begin()) {
+        canvases_.splice(canvases_.begin(), canvases_, found);
     }
-    return canvas_;
+    return canvases_.front();
 }
 
 void X11Presenter::Put(const QPoint& at, const art::BoxLook& look) {
     const QPoint inWindow = widget_.mapTo(widget_.window(), at);
     xcb_connection_t* c = Connection(connection_);
-    const auto width = static_cast<std::uint16_t>(canvas_.width());
-    const auto height = static_cast<std::uint16_t>(canvas_.height());
+    const QImage& canvas = canvases_.front();
+    const auto width = static_cast<std::uint16_t>(canvas.width());
+    const auto height = static_cast<std::uint16_t>(canvas.height());
     const auto x = static_cast<std::int16_t>(inWindow.x());
     const auto y = static_cast<std::int16_t>(inWindow.y());
-    const auto bytes = static_cast<std::uint32_t>(canvas_.sizeInBytes());
+    const auto bytes = static_cast<std::uint32_t>(canvas.sizeInBytes());
     if (!kept_.Recurs(look)) {
         xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, width, height, x, y, 0, 24, bytes,
-                      canvas_.constBits());
+                      canvas.constBits());
         return;
     }
     // Seen before: the pixels go to a picture of their own on the server once,
@@ -107,7 +121,7 @@ void X11Presenter::Put(const QPoint& at, const art::BoxLook& look) {
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     xcb_create_pixmap(c, 24, pixmap, window_, width, height);
     xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, width, height, 0, 0, 0, 24, bytes,
-                  canvas_.constBits());
+                  canvas.constBits());
     xcb_copy_area(c, pixmap, window_, gc_, 0, 0, x, y, width, height);
     for (const KeptPictures::Picture dropped : kept_.Keep(look, pixmap)) {
         xcb_free_pixmap(c, dropped);

@@ -13,6 +13,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -34,7 +35,7 @@ class X11Presenter {
     // Whether a rectangle this large goes in one request.
     [[nodiscard]] bool Fits(const QSize& size) const;
     // An image of the given size to draw into, then passed to Put; reused from
-    // frame to frame.
+    // frame to frame. Asking for another size makes the one before unusable.
     [[nodiscard]] QImage& Canvas(const QSize& size);
     // Puts the canvas, drawn with this look, onto the window with its top-left
     // corner at widget point `at`.
@@ -56,8 +57,10 @@ class X11Presenter {
     std::uint32_t window_;
     std::uint32_t gc_;
     std::size_t maxRequestBytes_;
+    // How many canvases of different sizes are kept, the latest first.
+    static constexpr std::size_t kCanvases = 8;
     std::vector<std::uint32_t> pixels_;
-    QImage canvas_;
+    std::list<QImage> canvases_;
     KeptPictures kept_{kKeptBytes};
 };
 
