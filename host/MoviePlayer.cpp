@@ -91,7 +91,7 @@ void MoviePlayer::Drive(const std::function<void(Scene&)>& input) {
 void MoviePlayer::Show(StageChange change) {
     SyncTextFields();
     announcer_->Update(clock_.scene().TakeAnnouncements());
-    stage_.Present(clock_.scene(), change, clock_.AtRest());
+    stage_.Present(clock_.scene(), change);
 }
 
 void MoviePlayer::paintEvent(QPaintEvent* event) {

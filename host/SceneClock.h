@@ -41,8 +41,6 @@ class SceneClock {
     // player still stands.
     void LetSoundGo() { clearSound_.reset(); }
 
-    // Nothing moves until the player acts, and no timer runs.
-    [[nodiscard]] bool AtRest() const { return scheduler_.Asleep() && !dozing_; }
     [[nodiscard]] const Scene& scene() const { return scene_; }
     [[nodiscard]] Scene& scene() { return scene_; }
 

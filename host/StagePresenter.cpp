@@ -38,7 +38,7 @@ void StagePresenter::PrefetchFirstFrame(const QRect& target) {
     painter_.PrefetchFirstFrame(target, widget_.devicePixelRatioF());
 }
 
-void StagePresenter::Present(const Scene& scene, StageChange change, bool atRest) {
+void StagePresenter::Present(const Scene& scene, StageChange change) {
     const QRect target = widget_.rect();
     const bool loneBall = change.kind == StageChange::Kind::LoneBall && shownAsSeen_;
     const QRegion changed = loneBall ? painter_.ChangedBall(scene, change.ball, target)
@@ -49,13 +49,9 @@ void StagePresenter::Present(const Scene& scene, StageChange change, bool atRest
         widget_.update(changed);
         bufferRelease_.stop();
     }
-    // At rest, Qt's copy of the window must be right for when Qt shows it on
-    // its own. Rather than repaint through Qt what went past it, give its
-    // buffer back: whatever Qt paints next is then the whole window.
-    if (atRest && !behindQt_.isEmpty() && !ReleaseWindowBuffer()) {
-        widget_.update(behindQt_);
-        behindQt_ = QRegion();
-    }
+    // What went past Qt is not repainted through it at rest: Qt shows its own
+    // copy only on an exposure, which repaints that first (eventFilter), and
+    // the buffer is given back once frames have gone past Qt for a while.
     ArmBufferRelease();
 }
 
@@ -134,7 +130,9 @@ bool StagePresenter::PresentDirectly(const QRegion& changed) {
             }
             direct->Put(box.topLeft(), looks[i]);
         }
-        behindQt_ += box;
+        if (!bufferReleased_) {
+            behindQt_ += box;
+        }
     }
     direct->Flush();
     return true;

@@ -1,9 +1,9 @@
 #pragma once
 // How the stage reaches the screen. Changes in a few small boxes go straight
-// onto the X window (X11Presenter), the rest through Qt's paint; at rest, or
-// after a while of frames past Qt, Qt's window-sized buffer is given back. Qt's copy of the window
-// is kept good enough for the moments Qt shows it on its own: a paint, and an exposure of the
-// window.
+// onto the X window (X11Presenter), the rest through Qt's paint; after a while
+// of frames past Qt, Qt's window-sized buffer is given back. Qt's copy of the
+// window is kept good enough for the moments Qt shows it on its own: a paint,
+// and an exposure of the window.
 
 #include "host/StageChange.h"
 #include "host/X11Presenter.h"
@@ -32,9 +32,8 @@ class StagePresenter final : public QObject {
 
     // Draws the largest pictures of the first frame ahead, on helper threads.
     void PrefetchFirstFrame(const QRect& target);
-    // Shows what `change` may have changed in the scene; `atRest` when the clock
-    // sleeps until the player acts.
-    void Present(const Scene& scene, StageChange change, bool atRest);
+    // Shows what `change` may have changed in the scene.
+    void Present(const Scene& scene, StageChange change);
     // Qt paints the widget: the scene as it stands.
     void Paint(const QPaintEvent& event, const Scene& scene);
     // The widget took a new size: the next paint draws it whole.
