@@ -148,6 +148,13 @@ class Soak final : public QObject {
             return;
         }
         ++done_;
+        // The key table blocks the game while it is open, as it would a
+        // player's clicks; events sent straight to the game would pass it by
+        // and open table upon table. A player closes it first.
+        if (QWidget* table = QApplication::activeModalWidget()) {
+            table->close();
+            return;
+        }
         MoviePlayer& player = *form_.Player();
         const int pick = Below(100);
         if (pick < 45) {
