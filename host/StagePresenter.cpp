@@ -29,7 +29,7 @@ constexpr int kBufferReleaseMs = 3000;
 StagePresenter::StagePresenter(QWidget& widget) : widget_(widget) {
     bufferRelease_.setSingleShot(true);
     bufferRelease_.setInterval(kBufferReleaseMs);
-    connect(&bufferRelease_, &QTimer::timeout, this, [this] { (void)ReleaseWindowBuffer(); });
+    connect(&bufferRelease_, &QTimer::timeout, this, &StagePresenter::ReleaseWindowBuffer);
 }
 
 StagePresenter::~StagePresenter() = default;
@@ -47,7 +47,6 @@ void StagePresenter::Present(const Scene& scene, StageChange change) {
     if (!shownAsSeen_) {
         RefillWindowBuffer();
         widget_.update(changed);
-        bufferRelease_.stop();
     }
     // What went past Qt is not repainted through it at rest: Qt shows its own
     // copy only on an exposure, which repaints that first (eventFilter), and
@@ -175,18 +174,15 @@ void StagePresenter::ArmBufferRelease() {
     }
 }
 
-bool StagePresenter::ReleaseWindowBuffer() {
+void StagePresenter::ReleaseWindowBuffer() {
     QBackingStore* store = widget_.window()->backingStore();
     // A line edit on show paints through Qt (its caret blinks): keep the buffer.
-    if (store == nullptr || anyLineEditShown_ || direct_ == nullptr) {
-        return false;
+    if (store == nullptr || anyLineEditShown_ || direct_ == nullptr || bufferReleased_) {
+        return;
     }
-    if (!bufferReleased_) {
-        store->resize(QSize(1, 1));
-        bufferReleased_ = true;
-    }
+    store->resize(QSize(1, 1));
+    bufferReleased_ = true;
     behindQt_ = QRegion();
-    return true;
 }
 
 void StagePresenter::RefillWindowBuffer() {

@@ -57,8 +57,7 @@ class StagePresenter final : public QObject {
     // for exposures; null where frames cannot go past Qt.
     X11Presenter* PresenterForWindow(QWindow& window);
     void ArmBufferRelease();
-    // False where the buffer must stay (a line edit shows, or frames cannot go past Qt).
-    [[nodiscard]] bool ReleaseWindowBuffer();
+    void ReleaseWindowBuffer();
     void RefillWindowBuffer();
 
     QWidget& widget_;
