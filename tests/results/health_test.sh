@@ -6,36 +6,8 @@
 #   health_test.sh SERVER ENCODE-RESULT
 set -u
 server=$1 encode=$2
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/server_rig.sh"
 
-work=$(mktemp -d)
-server_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_server() { # database
-  # The server itself ignores the file-size signal: over the limit a write fails.
-  (exec "$server" --listen 127.0.0.1:0 --database "$1" --quiet \
-     --publish-limit 100000 2>"$work/server.log") &
-  server_pid=$!
-  port=""
-  for _ in $(seq 100); do
-    port=$(sed -n 's|.*serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/server.log")
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  [ -n "$port" ] || { echo "the server did not start"; cat "$work/server.log"; exit 1; }
-  base="http://127.0.0.1:$port"
-}
-stop_server() {
-  kill "$server_pid"
-  wait "$server_pid"
-  server_pid=""
-}
 health() { curl -s -o "$work/health.txt" -w '%{http_code}' "$base/healthz"; }
 # Polls /healthz until it answers STATUS, for 30 s at most.
 health_becomes() { # status
@@ -55,7 +27,7 @@ publish() { # score name
 }
 
 # --- SQLite, its files kept from growing
-start_server "sqlite:$work/full.sqlite"
+start_server "sqlite:$work/full.sqlite" --publish-limit 100000
 : >"$work/answered.txt"
 [ "$(publish 100 before)" = 303 ] || fail "a publish before the limit was not taken"
 [ "$(health)" = 200 ] || fail "/healthz before the limit: $(cat "$work/health.txt")"
@@ -88,7 +60,7 @@ echo "SQLite half done, $failures failures so far"
 if [ -z "${HEXHIVE_TEST_POSTGRES:-}" ]; then
   echo "PostgreSQL half skipped: no server was started for this run (see with_postgres.sh)"
 else
-  start_server "$HEXHIVE_TEST_POSTGRES"
+  start_server "$HEXHIVE_TEST_POSTGRES" --publish-limit 100000
   : >"$work/answered.txt"
   [ "$(health)" = 200 ] || fail "/healthz on PostgreSQL: $(cat "$work/health.txt")"
   $HEXHIVE_TEST_POSTGRES_STOP >/dev/null || { echo "PostgreSQL did not stop"; exit 1; }

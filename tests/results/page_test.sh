@@ -5,29 +5,11 @@
 # width are left in the build folder to be looked at.
 set -u
 server=$1 encode=$2 shots=$3
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-work=$(mktemp -d)
-server_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/server_rig.sh"
 
 command -v chromium >/dev/null || { echo "SKIP: chromium is not installed"; exit 77; }
 
-"$server" --listen 127.0.0.1:0 --database "sqlite:$work/page.sqlite" --quiet 2>"$work/server.log" &
-server_pid=$!
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's|.*serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/server.log")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the server did not start"; cat "$work/server.log"; exit 1; }
-base="http://127.0.0.1:$port"
+start_server "sqlite:$work/page.sqlite"
 
 publish() { # score level name-bytes
   curl -sL -o "$work/published.html" -w '%{http_code}' "$base/cgi-bin/gameres.pl?e=$("$encode" "$1" "$2" "$3")"

@@ -13,25 +13,9 @@ command -v node >/dev/null || { echo "SKIP: node is not installed"; exit 77; }
 [ -d "$root/node_modules/lighthouse" ] && [ -d "$root/node_modules/axe-core" ] ||
   { echo "SKIP: the page tools are not installed (npm ci in $root)"; exit 77; }
 
-work=$(mktemp -d)
-server_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/server_rig.sh"
 
-"$server" --listen 127.0.0.1:0 --database "sqlite:$work/tools.sqlite" --publish-limit 100000 \
-  --quiet 2>"$work/server.log" &
-server_pid=$!
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's|.*serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/server.log")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the server did not start"; cat "$work/server.log"; exit 1; }
-base="http://127.0.0.1:$port"
+start_server "sqlite:$work/tools.sqlite" --publish-limit 100000
 
 publish_path() { echo "/cgi-bin/gameres.pl?e=$("$encode" "$1" "$2" "$3")"; }
 # Enough results for a second page, a long name, a blank name and a name with
