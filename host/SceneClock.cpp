@@ -14,10 +14,22 @@
 #include <utility>
 
 namespace hexhive {
+namespace {
+
+// HEXHIVE_SEED replays the same balls game after game: benchmarks compare
+// builds on the same moves with it.
+std::uint32_t Seed() {
+    bool given = false;
+    const auto seed =
+        static_cast<std::uint32_t>(qEnvironmentVariableIntValue("HEXHIVE_SEED", &given));
+    return given ? seed : std::random_device{}();
+}
+
+} // namespace
 
 SceneClock::SceneClock(Command command, FramesRan framesRan)
-    : random_(std::random_device{}()), scene_(MakeServices(std::move(command))),
-      scheduler_(scene_, 0), framesRan_(std::move(framesRan)) {
+    : random_(Seed()), scene_(MakeServices(std::move(command))), scheduler_(scene_, 0),
+      framesRan_(std::move(framesRan)) {
     elapsed_.start();
     timer_.setTimerType(Qt::PreciseTimer);
     // Armed anew for each frame's own time, so that it never wakes between two.
