@@ -72,7 +72,22 @@ const QPixmap& SpriteCache::Sprite(const DrawItem& item) {
         found = sprites_.emplace(item.key, std::move(entry)).first;
     }
     found->second.lastShown = paints_;
+    found->second.lastDrawnFrame = frames_;
     return found->second.pixmap;
+}
+
+void SpriteCache::FrameShown() {
+    ++frames_;
+    for (auto key = large_.begin(); key != large_.end();) {
+        const auto entry = sprites_.find(*key);
+        if (entry->second.pixmap.hasAlphaChannel() &&
+            frames_ - entry->second.lastDrawnFrame > kIdleFrames) {
+            Erase(entry);
+            key = large_.erase(key);
+        } else {
+            ++key;
+        }
+    }
 }
 
 void SpriteCache::Erase(std::unordered_map<std::string, Entry>::iterator entry) {

@@ -37,18 +37,27 @@ class SpriteCache {
     // window's panel), and of the least recently shown small ones beyond a
     // budget (old scores, say); they are rendered again should they come back.
     void DropLargeUnused(const DrawList& shown);
+    // A frame reached the screen, whether drawn from sprites or copied from
+    // pictures kept elsewhere. A large sprite with transparent parts (a
+    // window's panel) that no frame drew from lately is let go: the help
+    // window's face, once its pictures are kept on the display server, needs
+    // its 3 MB panel no more. The stage stays, as play draws from it all the time.
+    void FrameShown();
     [[nodiscard]] std::size_t size() const { return sprites_.size(); }
     [[nodiscard]] qint64 bytes() const { return bytes_; }
     [[nodiscard]] qint64 smallBytes() const { return smallBytes_; }
 
     // What the small sprites may hold together; large ones are kept while shown.
     static constexpr qint64 kBudgetBytes = 6 * 1024 * 1024;
+    // How many frames in a row may leave a large transparent sprite unused.
+    static constexpr std::uint64_t kIdleFrames = 25;
 
   private:
     struct Entry {
         QPixmap pixmap;
         qint64 bytes = 0;
         std::uint64_t lastShown = 0;
+        std::uint64_t lastDrawnFrame = 0;
     };
 
     // Letting go of one waits for its drawing to end.
@@ -68,6 +77,7 @@ class SpriteCache {
     double scale_ = 0;
     double ratio_ = 0;
     std::uint64_t paints_ = 0;
+    std::uint64_t frames_ = 0;
     qint64 bytes_ = 0;
     qint64 smallBytes_ = 0;
     std::vector<std::string> large_; // the keys of sprites of 256 kB and more

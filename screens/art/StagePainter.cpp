@@ -55,6 +55,7 @@ void StagePainter::Paint(QPainter& painter, const Scene& scene, const QRect& tar
     painted_ = std::move(placed);
     paintedTarget_ = target;
     replacement_.reset();
+    sprites_.FrameShown();
 }
 
 void StagePainter::PaintLatest(QPainter& painter, const QRect& target, qreal devicePixelRatio) {
@@ -76,6 +77,7 @@ void StagePainter::TakeLatestAsShown(const QRect& target) {
     }
     latest_ = Placed{};
     paintedTarget_ = target;
+    sprites_.FrameShown();
 }
 
 art::BoxLook StagePainter::LatestLook(const QRect& box, const QRect& target) const {

@@ -38,6 +38,31 @@ TEST(SpriteCache, DropsOnlyLargeSpritesTheStageNoLongerShows) {
     EXPECT_EQ(cache.size(), 2u) << "the stage sprite was kept";
 }
 
+TEST(SpriteCache, LetsGoOfAPanelThatFramesNoLongerDrawFrom) {
+    SpriteCache cache;
+    cache.Use(1, 1);
+    const DrawItem panel = Square("panel", 600);
+    const DrawItem drawnPanel = Square("other panel", 600);
+    DrawItem stage = Square("stage", 600);
+    stage.background = Qt::white;
+    (void)cache.Sprite(panel);
+    (void)cache.Sprite(stage);
+    // Frames copied from pictures kept elsewhere draw from neither; one panel
+    // is drawn from every frame.
+    for (std::uint64_t frame = 0; frame < SpriteCache::kIdleFrames; ++frame) {
+        cache.FrameShown();
+        (void)cache.Sprite(drawnPanel);
+    }
+    EXPECT_EQ(cache.size(), 3u) << "let go too soon";
+    cache.FrameShown();
+    EXPECT_EQ(cache.size(), 2u);
+    const qint64 kept = cache.bytes();
+    (void)cache.Sprite(stage);
+    (void)cache.Sprite(drawnPanel);
+    EXPECT_EQ(cache.bytes(), kept) << "the opaque stage and the panel in use stay";
+    EXPECT_FALSE(cache.Sprite(panel).isNull()) << "drawn again when wanted";
+}
+
 TEST(SpriteCache, StaysWithinItsBudgetDroppingWhatWasShownLongestAgo) {
     SpriteCache cache;
     cache.Use(1, 1);
