@@ -157,6 +157,12 @@ std::optional<DrawItem> CellBallItem(const Scene& scene, int k) {
 
 DrawList SceneItems(const Scene& scene) {
     DrawList items;
+    SceneItems(scene, items);
+    return items;
+}
+
+void SceneItems(const Scene& scene, DrawList& items) {
+    items.clear();
     items.reserve(96);
     items.push_back(StageBase());
     AddBoard(scene.Board(), scene.ColourMarks(), items);
@@ -167,7 +173,6 @@ DrawList SceneItems(const Scene& scene) {
     const ButtonLooks looks = scene.ButtonStates();
     AddWindow(scene, looks, items);
     AddRoot(scene, looks, items);
-    return items;
 }
 
 } // namespace hexhive::art

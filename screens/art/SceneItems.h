@@ -14,6 +14,9 @@ class Scene;
 namespace hexhive::art {
 
 [[nodiscard]] DrawList SceneItems(const Scene& scene);
+// The same into `items`, emptied first: a list kept from frame to frame keeps
+// its storage, which a frame would otherwise allocate anew.
+void SceneItems(const Scene& scene, DrawList& items);
 // The one item of SceneItems that shows the ball in cell k, and its id; none
 // when the cell holds no ball.
 [[nodiscard]] std::optional<DrawItem> CellBallItem(const Scene& scene, int k);

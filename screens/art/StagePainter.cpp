@@ -73,9 +73,11 @@ void StagePainter::TakeLatestAsShown(const QRect& target) {
         painted_.rects[replacement_->index] = replacement_->rect;
         replacement_.reset();
     } else {
-        painted_ = std::move(latest_);
+        // Swapped, not moved: the next frame's list reuses this one's storage.
+        std::swap(painted_, latest_);
     }
-    latest_ = Placed{};
+    latest_.items.clear();
+    latest_.rects.clear();
     paintedTarget_ = target;
     sprites_.FrameShown();
 }
@@ -130,7 +132,8 @@ void StagePainter::Draw(QPainter& painter, const Placed& placed, const QRect& ta
 
 QRegion StagePainter::ChangedRegion(const Scene& scene, const QRect& target) {
     replacement_.reset();
-    latest_ = Place(art::SceneItems(scene), target);
+    art::SceneItems(scene, latest_.items);
+    PlaceRects(latest_, target);
     if (target != paintedTarget_) {
         return QRegion(target);
     }
@@ -159,7 +162,8 @@ QRegion StagePainter::ChangedBall(const Scene& scene, int cell, const QRect& tar
     if (found == painted_.items.end() || !item) {
         return ChangedRegion(scene, target);
     }
-    latest_ = Placed{};
+    latest_.items.clear();
+    latest_.rects.clear();
     const auto index = static_cast<std::size_t>(found - painted_.items.begin());
     const QRect rect = TargetRect(*item, StageToTarget(target));
     const QRect before = painted_.rects[index];
@@ -210,14 +214,19 @@ QRegion StagePainter::Difference(const Placed& now) const {
 }
 
 StagePainter::Placed StagePainter::Place(art::DrawList items, const QRect& target) {
-    const QTransform toTarget = StageToTarget(target);
     Placed placed;
-    placed.rects.reserve(items.size());
-    for (const art::DrawItem& item : items) {
+    placed.items = std::move(items);
+    PlaceRects(placed, target);
+    return placed;
+}
+
+void StagePainter::PlaceRects(Placed& placed, const QRect& target) {
+    const QTransform toTarget = StageToTarget(target);
+    placed.rects.clear();
+    placed.rects.reserve(placed.items.size());
+    for (const art::DrawItem& item : placed.items) {
         placed.rects.push_back(TargetRect(item, toTarget));
     }
-    placed.items = std::move(items);
-    return placed;
 }
 
 } // namespace hexhive

@@ -66,6 +66,8 @@ class StagePainter {
     };
 
     [[nodiscard]] static Placed Place(art::DrawList items, const QRect& target);
+    // The target pixels of each of the list's sprites.
+    static void PlaceRects(Placed& placed, const QRect& target);
     [[nodiscard]] QRegion Difference(const Placed& now) const;
     void Draw(QPainter& painter, const Placed& placed, const QRect& target, qreal devicePixelRatio);
 
