@@ -64,3 +64,7 @@ pair "X server's memory for the app, after start / after the moves" x_start x_mo
 row "RSS + the X server's memory for it, after the moves" whole " MB" ratio
 pair "libraries / threads after the moves" libs threads ""
 row "lines cleared in the moves" clears "" plain
+echo
+echo "The floor of a Qt program here, same run (bench/perf_floor: a bare window of the game's large"
+echo "size, Qt's buffer given back, copying one kept picture 25 times a second): RSS $(shown floor rss) MB;"
+echo "its CPU $(shown floor cpu) %, the X server's $(shown floor xcpu) %."

@@ -14,6 +14,9 @@
 #   - one selected ball bouncing: the game's and the X server's CPU over
 #     MEASURE_SECONDS (20)
 #   - exec to the first full frame, as the X server sees it arrive
+#   - the floor of any Qt program here (bench/perf_floor): a bare window of
+#     the game's large size, Qt's buffer given back, copying one kept picture
+#     25 times a second as the game does for a bounce it has shown before
 # The peers are installed if missing. The game is bench/perf_game, which is
 # hexhive that also prints where its cells stand; the start-up figure runs the
 # real hexhive.
@@ -34,7 +37,7 @@ settle=${SETTLE_SECONDS:-5}
 peers=${PEERS:-gtkballs five-or-more klines}
 bench=$build/bench
 game=$build/app/hexhive
-for tool in perf_game first_paint_probe pick_move; do
+for tool in perf_game perf_floor first_paint_probe pick_move; do
   [ -x "$bench/$tool" ] || { echo "no $bench/$tool; build with -DHEXHIVE_BENCH=ON" >&2; exit 1; }
 done
 for tool in xdotool xrestop; do
@@ -91,6 +94,20 @@ startup() { # app command...
   record "$app" paint "$(echo "$line" | awk '{print $2}')"
 }
 
+# What a bare Qt window pays, for the figures no Qt program can go below.
+qt_floor() {
+  (cd "$work" && exec "$bench/perf_floor" --copy --no-buffer >/dev/null 2>&1) &
+  pid=$!
+  sleep "$settle"
+  a=$(cpu_ticks "$pid"); x=$(cpu_ticks "$xvfb")
+  sleep "$seconds"
+  b=$(cpu_ticks "$pid"); y=$(cpu_ticks "$xvfb")
+  record floor cpu "$(percent $((b - a)) "$seconds")"
+  record floor xcpu "$(percent $((y - x)) "$seconds")"
+  record floor rss "$(rss)"
+  stop
+}
+
 # The apps' order turned round by one: each goes first in some run.
 turned() { # by
   echo "$apps" | awk -v by="$1" '{for (i = 0; i < NF; i++) printf "%s ", $((i + by) % NF + 1)}'
@@ -99,8 +116,12 @@ turned() { # by
 bus="no session bus"; [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && bus="a session bus"
 echo "== $runs interleaved runs of $apps, with $bus; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for run in $(seq "$runs"); do
+  # The game's balls follow the run's number, so that two builds are measured
+  # on the same games; the peers' balls are their own.
+  export HEXHIVE_SEED="$run"
   order=$(turned "$run")
   for app in $order; do bounce "$app"; done
+  qt_floor
   for app in $order; do play "$app" "$run"; done
   for app in $order $order; do
     if [ "$app" = hexhive ]; then startup hexhive "$game"; else startup "$app" "$(program "$app")"; fi

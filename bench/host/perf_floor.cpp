@@ -8,9 +8,12 @@
 //   --thread-copy  makes the same copies from a thread of its own that sleeps
 //             to each frame's time, the Qt timer stopped once the window shows:
 //             what a replay thread would save (the game has none)
+// With --no-buffer, Qt's window-sized buffer is given back a second after the
+// window shows, as the game gives it back once its frames go past Qt.
 // For comparison with the game's own figures.
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -125,5 +128,11 @@ int main(int argc, char** argv) {
     }
     Floor floor(mode);
     floor.show();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-buffer") == 0) {
+            QTimer::singleShot(1000, &floor,
+                               [&floor] { floor.backingStore()->resize(QSize(1, 1)); });
+        }
+    }
     return QApplication::exec();
 }
