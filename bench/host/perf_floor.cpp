@@ -117,6 +117,7 @@ class Floor final : public QWidget {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     Mode mode = Mode::Repaint;
+    bool noBuffer = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--copy") == 0) {
             mode = Mode::Copy;
@@ -124,15 +125,14 @@ int main(int argc, char** argv) {
             mode = Mode::Timer;
         } else if (std::strcmp(argv[i], "--thread-copy") == 0) {
             mode = Mode::ThreadCopy;
+        } else if (std::strcmp(argv[i], "--no-buffer") == 0) {
+            noBuffer = true;
         }
     }
     Floor floor(mode);
     floor.show();
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-buffer") == 0) {
-            QTimer::singleShot(1000, &floor,
-                               [&floor] { floor.backingStore()->resize(QSize(1, 1)); });
-        }
+    if (noBuffer) {
+        QTimer::singleShot(1000, &floor, [&floor] { floor.backingStore()->resize(QSize(1, 1)); });
     }
     return QApplication::exec();
 }

@@ -76,8 +76,7 @@ void StagePainter::TakeLatestAsShown(const QRect& target) {
         // Swapped, not moved: the next frame's list reuses this one's storage.
         std::swap(painted_, latest_);
     }
-    latest_.items.clear();
-    latest_.rects.clear();
+    latest_.Clear();
     paintedTarget_ = target;
     sprites_.FrameShown();
 }
@@ -162,8 +161,7 @@ QRegion StagePainter::ChangedBall(const Scene& scene, int cell, const QRect& tar
     if (found == painted_.items.end() || !item) {
         return ChangedRegion(scene, target);
     }
-    latest_.items.clear();
-    latest_.rects.clear();
+    latest_.Clear();
     const auto index = static_cast<std::size_t>(found - painted_.items.begin());
     const QRect rect = TargetRect(*item, StageToTarget(target));
     const QRect before = painted_.rects[index];

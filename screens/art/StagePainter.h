@@ -56,6 +56,11 @@ class StagePainter {
     struct Placed {
         art::DrawList items;
         std::vector<QRect> rects;
+        // Emptied, its storage kept for the next frame's list.
+        void Clear() {
+            items.clear();
+            rects.clear();
+        }
     };
 
     // The latest frame as the painted one with one sprite put in another's place.
