@@ -67,7 +67,7 @@ const QPixmap& SpriteCache::Sprite(const DrawItem& item) {
         if (entry.bytes < kLargeSpriteBytes) {
             smallBytes_ += entry.bytes;
         } else {
-            large_.push_back(item.key);
+            large_.push_back({item.key, entry.pixmap.hasAlphaChannel()});
         }
         found = sprites_.emplace(item.key, std::move(entry)).first;
     }
@@ -78,14 +78,18 @@ const QPixmap& SpriteCache::Sprite(const DrawItem& item) {
 
 void SpriteCache::FrameShown() {
     ++frames_;
-    for (auto key = large_.begin(); key != large_.end();) {
-        const auto entry = sprites_.find(*key);
-        if (entry->second.pixmap.hasAlphaChannel() &&
-            frames_ - entry->second.lastDrawnFrame > kIdleFrames) {
+    // Runs every frame: the opaque stage, held for good, is passed over unlooked-up.
+    for (auto large = large_.begin(); large != large_.end();) {
+        if (!large->transparent) {
+            ++large;
+            continue;
+        }
+        const auto entry = sprites_.find(large->key);
+        if (frames_ - entry->second.lastDrawnFrame > kIdleFrames) {
             Erase(entry);
-            key = large_.erase(key);
+            large = large_.erase(large);
         } else {
-            ++key;
+            ++large;
         }
     }
 }
@@ -110,13 +114,13 @@ void SpriteCache::DropLargeUnused(const DrawList& shown) {
         return onStage.contains(key);
     };
     // Only the few large sprites are looked at; the map may hold hundreds.
-    for (auto key = large_.begin(); key != large_.end();) {
-        if (isShown(*key)) {
-            ++key;
+    for (auto large = large_.begin(); large != large_.end();) {
+        if (isShown(large->key)) {
+            ++large;
             continue;
         }
-        Erase(sprites_.find(*key));
-        key = large_.erase(key);
+        Erase(sprites_.find(large->key));
+        large = large_.erase(large);
     }
     drawnAhead_.clear();
     // Over budget, the small sprites shown longest ago go first; those on the

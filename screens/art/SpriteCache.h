@@ -80,7 +80,12 @@ class SpriteCache {
     std::uint64_t frames_ = 0;
     qint64 bytes_ = 0;
     qint64 smallBytes_ = 0;
-    std::vector<std::string> large_; // the keys of sprites of 256 kB and more
+    // Sprites of 256 kB and more.
+    struct Large {
+        std::string key;
+        bool transparent = false;
+    };
+    std::vector<Large> large_;
     std::unordered_map<std::string, Entry> sprites_;
     std::vector<DrawingAhead> drawnAhead_;
 };
