@@ -32,8 +32,6 @@ SceneClock::SceneClock(Command command, FramesRan framesRan)
       framesRan_(std::move(framesRan)) {
     elapsed_.start();
     timer_.setTimerType(Qt::PreciseTimer);
-    // Armed anew for each frame's own time, so that it never wakes between two.
-    timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] { RunDueFrames(); });
 }
 
@@ -79,7 +77,20 @@ void SceneClock::StartFrames(std::int64_t nowMs) {
 }
 
 void SceneClock::ArmFor(std::int64_t frameMs, std::int64_t nowMs) {
+    timer_.setSingleShot(true);
     timer_.start(static_cast<int>(std::max<std::int64_t>(0, frameMs - nowMs)));
+}
+
+void SceneClock::KeepTheBeat(int ran, std::int64_t tickMs) {
+    // Frames that follow one another go on a timer that repeats: armed anew
+    // for each frame, it cost the event loop more than a bounce's drawing.
+    // It starts on a tick that met its frame, so each beat finds the next due.
+    if (!scheduler_.OnBeat(ran, tickMs)) {
+        ArmFor(scheduler_.NextFrameMs(), elapsed_.elapsed());
+    } else if (!timer_.isActive()) {
+        timer_.setSingleShot(false);
+        timer_.start(static_cast<int>(kFrameMs));
+    }
 }
 
 StageChange SceneClock::Drive(const std::function<void(Scene&)>& input) {
@@ -97,17 +108,17 @@ void SceneClock::RunDueFrames() {
     const std::int64_t now = elapsed_.elapsed();
     if (dozing_) {
         scheduler_.Wake(now);
-        StartFrames(now);
+        dozing_ = false;
     }
     // While one ball bounces and nothing else moves, the frames change that ball
     // alone, and the rest of the stage need not be looked at again.
     const std::optional<int> loneBall = scene_.LoneBounce();
-    scheduler_.RunDueFrames(now);
+    const int ran = scheduler_.RunDueFrames(now);
     if (scheduler_.Asleep()) {
         // Nothing moves until the player acts: no wake-ups at all meanwhile.
         timer_.stop();
     } else if (!DozeWhileTheFaceHolds()) {
-        ArmFor(scheduler_.NextFrameMs(), elapsed_.elapsed());
+        KeepTheBeat(ran, now);
     }
     framesRan_(loneBall ? StageChange{StageChange::Kind::LoneBall, *loneBall} : StageChange{});
 }

@@ -52,7 +52,9 @@ class SceneClock {
     // nothing on screen: the clock sleeps through them and runs them on waking.
     [[nodiscard]] bool DozeWhileTheFaceHolds();
     void StartFrames(std::int64_t nowMs);
+    // A single shot at a frame's time, for a first frame or a wake.
     void ArmFor(std::int64_t frameMs, std::int64_t nowMs);
+    void KeepTheBeat(int ran, std::int64_t tickMs);
 
     QElapsedTimer elapsed_;
     std::mt19937 random_;

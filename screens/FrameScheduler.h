@@ -33,6 +33,13 @@ class FrameScheduler {
     // pictures repeat): run none until Wake.
     void Sleep() { asleep_ = true; }
 
+    // After a timer's tick at `tickMs` ran `ran` frames: whether a timer that
+    // repeats every frame's time from now meets the frames to come. A tick that
+    // found no frame due, or came half a frame late, has parted from them.
+    [[nodiscard]] bool OnBeat(int ran, std::int64_t tickMs) const {
+        return ran > 0 && tickMs - (nextFrameMs_ - kFrameMs) < kFrameMs / 2;
+    }
+
     // Nothing need run until input arrives; no timer is needed.
     [[nodiscard]] bool Asleep() const { return asleep_; }
     [[nodiscard]] std::int64_t NextFrameMs() const { return nextFrameMs_; }

@@ -134,5 +134,25 @@ TEST(FrameScheduler, AnAwakeClockFarBehindDropsTheBacklog) {
     EXPECT_LT(frames, 5);
 }
 
+TEST(FrameScheduler, ATimerRepeatingEveryFrameKeepsItsBeatOnlyWhileItMeetsTheFrames) {
+    Scene scene(SceneServices{});
+    scene.Start();
+    FrameScheduler scheduler(scene, 0);
+    ASSERT_EQ(scheduler.RunDueFrames(43), 1); // the frame of 40 ms
+    const struct {
+        int ran;
+        std::int64_t tickMs;
+        bool onBeat;
+    } cases[] = {
+        {1, 43, true},  // a tick just after its frame
+        {1, 59, true},  // late, but the next beat still finds its frame due
+        {1, 60, false}, // half a frame late: set anew
+        {0, 43, false}, // a tick that found no frame due came early
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scheduler.OnBeat(c.ran, c.tickMs), c.onBeat) << c.ran << " at " << c.tickMs;
+    }
+}
+
 } // namespace
 } // namespace hexhive::test
