@@ -148,6 +148,18 @@ bool SameLook(const art::DrawItem& a, const QRect& aRect, const art::DrawItem& b
     return aRect == bRect && a.anchor == b.anchor && a.opacity == b.opacity && a.key == b.key;
 }
 
+// Where a sprite stood and stands, within the target. A bouncing ball keeps
+// its columns, and the two boxes then make one: built as such, frame after
+// frame, it spares the region arithmetic.
+QRegion Covered(const QRect& now, const QRect& before, const QRect& target) {
+    const bool oneColumn = now.left() == before.left() && now.right() == before.right() &&
+                           now.top() <= before.bottom() + 1 && before.top() <= now.bottom() + 1;
+    if (oneColumn) {
+        return {now.united(before) & target};
+    }
+    return (QRegion(now) + before) & QRegion(target);
+}
+
 } // namespace
 
 QRegion StagePainter::ChangedBall(const Scene& scene, int cell, const QRect& target) {
@@ -155,19 +167,25 @@ QRegion StagePainter::ChangedBall(const Scene& scene, int cell, const QRect& tar
         return ChangedRegion(scene, target);
     }
     const std::string id = art::CellBallId(cell);
-    const auto found = std::find_if(painted_.items.begin(), painted_.items.end(),
-                                    [&id](const art::DrawItem& item) { return item.id == id; });
+    // Frame after frame it is the same ball: its place in the list is tried first.
+    std::size_t index = ballIndex_;
+    if (index >= painted_.items.size() || painted_.items[index].id != id) {
+        index = static_cast<std::size_t>(
+            std::find_if(painted_.items.begin(), painted_.items.end(),
+                         [&id](const art::DrawItem& item) { return item.id == id; }) -
+            painted_.items.begin());
+    }
     std::optional<art::DrawItem> item = art::CellBallItem(scene, cell);
-    if (found == painted_.items.end() || !item) {
+    if (index == painted_.items.size() || !item) {
         return ChangedRegion(scene, target);
     }
+    ballIndex_ = index;
     latest_.Clear();
-    const auto index = static_cast<std::size_t>(found - painted_.items.begin());
     const QRect rect = TargetRect(*item, StageToTarget(target));
     const QRect before = painted_.rects[index];
-    const bool same = SameLook(*item, rect, *found, before);
+    const bool same = SameLook(*item, rect, painted_.items[index], before);
     replacement_ = Replacement{index, std::move(*item), rect};
-    return same ? QRegion() : (QRegion(rect) + before) & QRegion(target);
+    return same ? QRegion() : Covered(rect, before, target);
 }
 
 QRegion StagePainter::Difference(const Placed& now) const {

@@ -80,6 +80,7 @@ class StagePainter {
     // The latest frame: a whole list, or the painted one with one sprite replaced.
     Placed latest_;
     std::optional<Replacement> replacement_;
+    std::size_t ballIndex_ = 0; // where the lone ball last stood in the list
     Placed painted_;
     QRect paintedTarget_;
 };
