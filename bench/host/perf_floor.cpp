@@ -1,6 +1,6 @@
 // The least a Qt program pays for an animation like a bouncing ball: a bare
 // frameless widget of the game's large size that changes one ball-sized
-// rectangle 25 times a second. Modes:
+// rectangle 25 times a second, from the game's place on the screen. Modes:
 //   (none)    repaints the rectangle through Qt's backing store
 //   --copy    copies it from a picture kept on the X server, as the game does
 //             for a bounce it has shown before
@@ -16,10 +16,12 @@
 #include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -81,7 +83,7 @@ class Floor final : public QWidget {
                 ++due.tv_sec;
             }
             clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
-            xcb_copy_area(c, pictures_[frame % 2], window, gc_, 0, 0, 377, 360, 77, 80);
+            xcb_copy_area(c, pictures_[frame % kPictures], window, gc_, 0, 0, 377, 360, 77, 80);
             xcb_flush(c);
         }
     }
@@ -94,12 +96,18 @@ class Floor final : public QWidget {
             gc_ = xcb_generate_id(c);
             const std::uint32_t noExposures = 0;
             xcb_create_gc(c, gc_, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-            for (xcb_pixmap_t& picture : pictures_) {
-                picture = xcb_generate_id(c);
-                xcb_create_pixmap(c, 24, picture, window, 77, 80);
+            // Each picture is drawn into once, as the game's are: a pixmap never
+            // drawn into may be backed by no memory of its own.
+            const xcb_rectangle_t whole{0, 0, 77, 80};
+            for (std::uint32_t i = 0; i < kPictures; ++i) {
+                pictures_[i] = xcb_generate_id(c);
+                xcb_create_pixmap(c, 24, pictures_[i], window, 77, 80);
+                const std::uint32_t colour = 0x102030U * (i + 1);
+                xcb_change_gc(c, gc_, XCB_GC_FOREGROUND, &colour);
+                xcb_poly_fill_rectangle(c, pictures_[i], gc_, 1, &whole);
             }
         }
-        xcb_copy_area(c, pictures_[frame_ % 2], window, gc_, 0, 0, 377, 360, 77, 80);
+        xcb_copy_area(c, pictures_[frame_ % kPictures], window, gc_, 0, 0, 377, 360, 77, 80);
         xcb_flush(c);
     }
 
@@ -107,7 +115,9 @@ class Floor final : public QWidget {
     QTimer timer_;
     int frame_ = 0;
     xcb_gcontext_t gc_ = 0;
-    xcb_pixmap_t pictures_[2] = {0, 0};
+    // As many pictures as a bounce has frames.
+    static constexpr std::uint32_t kPictures = 19;
+    std::array<xcb_pixmap_t, kPictures> pictures_{};
     std::thread thread_;
     std::atomic<bool> stop_ = false;
 };
@@ -130,6 +140,9 @@ int main(int argc, char** argv) {
         }
     }
     Floor floor(mode);
+    // Centred, as the game's window is: where the window stands on the screen
+    // changes what a copy costs the X server.
+    floor.move(floor.screen()->availableGeometry().center() - floor.rect().center());
     floor.show();
     if (noBuffer) {
         QTimer::singleShot(1000, &floor, [&floor] { floor.backingStore()->resize(QSize(1, 1)); });
