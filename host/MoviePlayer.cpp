@@ -15,11 +15,14 @@
 namespace hexhive {
 
 MoviePlayer::MoviePlayer(QWidget* parent)
-    : QWidget(parent), clock_(
-                           [this](std::string_view name, std::string_view argument) {
-                               emit FSCommand(FromEightBit(name), FromEightBit(argument));
-                           },
-                           [this](StageChange change) { Show(change); }),
+    : QWidget(parent),
+      clock_(
+          [this](std::string_view name, std::string_view argument) {
+              emit FSCommand(FromEightBit(name), FromEightBit(argument));
+          },
+          [this](StageChange change) { Show(change); },
+          {[this] { return stage_.CanRepeat(); },
+           [this](std::int64_t n) { return stage_.Repeat(n); }, [this] { stage_.RepeatEnded(); }}),
       stage_(*this) {
     InstallStageAccessibility();
     setObjectName("SWF");
@@ -95,6 +98,7 @@ void MoviePlayer::Show(StageChange change) {
 }
 
 void MoviePlayer::paintEvent(QPaintEvent* event) {
+    clock_.EndRepeat();
     stage_.Paint(*event, clock_.scene());
     if (firstFrameDue_) {
         firstFrameDue_ = false;

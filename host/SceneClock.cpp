@@ -27,9 +27,9 @@ std::uint32_t Seed() {
 
 } // namespace
 
-SceneClock::SceneClock(Command command, FramesRan framesRan)
+SceneClock::SceneClock(Command command, FramesRan framesRan, Repeater repeater)
     : random_(Seed()), scene_(MakeServices(std::move(command))), scheduler_(scene_, 0),
-      framesRan_(std::move(framesRan)) {
+      framesRan_(std::move(framesRan)), repeater_(std::move(repeater)) {
     elapsed_.start();
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] { RunDueFrames(); });
@@ -94,6 +94,7 @@ void SceneClock::KeepTheBeat(int ran, std::int64_t tickMs) {
 }
 
 StageChange SceneClock::Drive(const std::function<void(Scene&)>& input) {
+    EndRepeat();
     if (scheduler_.Asleep()) {
         // The frames a sleep skipped run first, each at its own time.
         const std::int64_t now = elapsed_.elapsed();
@@ -106,6 +107,10 @@ StageChange SceneClock::Drive(const std::function<void(Scene&)>& input) {
 
 void SceneClock::RunDueFrames() {
     const std::int64_t now = elapsed_.elapsed();
+    if (repeating_) {
+        RepeatDueFrames(now);
+        return;
+    }
     if (dozing_) {
         scheduler_.Wake(now);
         dozing_ = false;
@@ -121,6 +126,50 @@ void SceneClock::RunDueFrames() {
         KeepTheBeat(ran, now);
     }
     framesRan_(loneBall ? StageChange{StageChange::Kind::LoneBall, *loneBall} : StageChange{});
+    if (loneBall) {
+        StartRepeatIfAlone();
+    }
+}
+
+void SceneClock::StartRepeatIfAlone() {
+    // Only while the frames to come change that ball alone (which also means
+    // the board's check would not act), as after the frames just run.
+    if (scene_.LoneBounce() && repeater_.canRepeat && repeater_.canRepeat()) {
+        // The timer beats on, showing kept pictures instead of running frames:
+        // a bounce that repeats costs no more than copying them.
+        scheduler_.Sleep();
+        repeating_ = true;
+        repeated_ = 0;
+    }
+}
+
+void SceneClock::RepeatDueFrames(std::int64_t nowMs) {
+    const std::int64_t next = scheduler_.NextFrameMs();
+    const std::int64_t due = nowMs < next ? 0 : (nowMs - next) / kFrameMs + 1;
+    if (due > repeated_) {
+        if (!repeater_.repeat(due)) {
+            // The scene shows the frame itself, as soon as it has caught up.
+            EndRepeat();
+            ArmFor(scheduler_.NextFrameMs(), elapsed_.elapsed());
+            return;
+        }
+        repeated_ = due;
+    }
+    if (!timer_.isActive()) {
+        timer_.setSingleShot(false);
+        timer_.start(static_cast<int>(kFrameMs));
+    }
+}
+
+void SceneClock::EndRepeat() {
+    if (!repeating_) {
+        return;
+    }
+    repeating_ = false;
+    // Up to the last frame shown and no further, so that the scene and the
+    // screen agree; a frame due since runs on the next beat.
+    scheduler_.Wake(scheduler_.NextFrameMs() + (repeated_ - 1) * kFrameMs);
+    repeater_.ended();
 }
 
 bool SceneClock::DozeWhileTheFaceHolds() {

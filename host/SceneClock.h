@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <random>
@@ -23,10 +24,17 @@ class SceneClock {
   public:
     using Command = std::function<void(std::string_view name, std::string_view argument)>;
     using FramesRan = std::function<void(StageChange)>;
+    // Shows a lone bounce on from pictures it showed before, while the scene
+    // sleeps (the stage presenter's CanRepeat, Repeat and RepeatEnded).
+    struct Repeater {
+        std::function<bool()> canRepeat;
+        std::function<bool(std::int64_t n)> repeat;
+        std::function<void()> ended;
+    };
 
     // `command` carries the scene's commands out; `framesRan` hears of each run of
     // frames that the timer brings.
-    SceneClock(Command command, FramesRan framesRan);
+    SceneClock(Command command, FramesRan framesRan, Repeater repeater = {});
     ~SceneClock();
     SceneClock(const SceneClock&) = delete;
     SceneClock& operator=(const SceneClock&) = delete;
@@ -37,6 +45,9 @@ class SceneClock {
     void Begin();
     // Wakes the clock, runs the input on the scene, and says what may have changed.
     [[nodiscard]] StageChange Drive(const std::function<void(Scene&)>& input);
+    // The scene catches up with the frames repeated without it, before it is
+    // painted or given input.
+    void EndRepeat();
     // The sound may wait for its loader and handle events: let it go while the
     // player still stands.
     void LetSoundGo() { clearSound_.reset(); }
@@ -55,6 +66,8 @@ class SceneClock {
     // A single shot at a frame's time, for a first frame or a wake.
     void ArmFor(std::int64_t frameMs, std::int64_t nowMs);
     void KeepTheBeat(int ran, std::int64_t tickMs);
+    void StartRepeatIfAlone();
+    void RepeatDueFrames(std::int64_t nowMs);
 
     QElapsedTimer elapsed_;
     std::mt19937 random_;
@@ -66,6 +79,9 @@ class SceneClock {
     QTimer timer_;
     bool dozing_ = false;
     FramesRan framesRan_;
+    Repeater repeater_;
+    bool repeating_ = false;
+    std::int64_t repeated_ = 0; // frames shown since the scene slept
 };
 
 } // namespace hexhive

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace hexhive {
 namespace {
 
@@ -41,9 +43,19 @@ void StagePresenter::PrefetchFirstFrame(const QRect& target) {
 void StagePresenter::Present(const Scene& scene, StageChange change) {
     const QRect target = widget_.rect();
     const bool loneBall = change.kind == StageChange::Kind::LoneBall && shownAsSeen_;
-    const QRegion changed = loneBall ? painter_.ChangedBall(scene, change.ball, target)
-                                     : painter_.ChangedRegion(scene, target);
+    QRegion changed = loneBall ? painter_.ChangedBall(scene, change.ball, target)
+                               : painter_.ChangedRegion(scene, target);
+    if (!stale_.isEmpty()) {
+        changed += stale_ & QRegion(target);
+        stale_ = QRegion();
+    }
+    keptCopy_.reset();
     shownAsSeen_ = changed.isEmpty() || PresentDirectly(changed);
+    if (loneBall && (changed.isEmpty() || keptCopy_)) {
+        bounce_.Note(change.ball, std::exchange(keptCopy_, std::nullopt));
+    } else {
+        bounce_.Forget();
+    }
     if (!shownAsSeen_) {
         RefillWindowBuffer();
         widget_.update(changed);
@@ -98,10 +110,43 @@ void StagePresenter::SetTransparentOutside(const QPolygon& outline) {
     widget_.update();
 }
 
-bool StagePresenter::PresentDirectly(const QRegion& changed) {
+bool StagePresenter::Repeat(std::int64_t n) {
+    const QWindow* window = ExposedWindow();
+    if (window == nullptr || direct_ == nullptr || direct_->Window() != window->winId()) {
+        return false;
+    }
+    const std::optional<art::BoxLook>& look = bounce_.Ahead(n);
+    if (!look) {
+        return true; // the frame changes nothing
+    }
+    if (!direct_->ShowKept(*look, look->box.topLeft())) {
+        return false;
+    }
+    direct_->Flush();
+    if (!bufferReleased_) {
+        behindQt_ += look->box;
+    }
+    ArmBufferRelease();
+    return true;
+}
+
+void StagePresenter::RepeatEnded() {
+    stale_ = bounce_.Area();
+    bounce_.Forget();
+}
+
+QWindow* StagePresenter::ExposedWindow() const {
     QWindow* window = widget_.window()->windowHandle();
     if (window == nullptr || !window->isExposed() || !widget_.isVisible() || nameFieldShown_ ||
-        !transparentOutside_.isEmpty() || changed == QRegion(widget_.rect())) {
+        !transparentOutside_.isEmpty()) {
+        return nullptr;
+    }
+    return window;
+}
+
+bool StagePresenter::PresentDirectly(const QRegion& changed) {
+    QWindow* window = ExposedWindow();
+    if (window == nullptr || changed == QRegion(widget_.rect())) {
         return false;
     }
     X11Presenter* direct = PresenterForWindow(*window);
@@ -117,9 +162,11 @@ bool StagePresenter::PresentDirectly(const QRegion& changed) {
         looks.push_back(painter_.LatestLook(box, widget_.rect()));
     }
     painter_.TakeLatestAsShown(widget_.rect());
+    bool allKept = true;
     for (std::size_t i = 0; i < boxes->size(); ++i) {
         const QRect& box = (*boxes)[i];
         if (!direct->ShowKept(looks[i], box.topLeft())) {
+            allKept = false;
             QImage& canvas = direct->Canvas(box.size());
             {
                 QPainter painter(&canvas);
@@ -134,6 +181,9 @@ bool StagePresenter::PresentDirectly(const QRegion& changed) {
         }
     }
     direct->Flush();
+    if (allKept && looks.size() == 1) {
+        keptCopy_ = std::move(looks.front());
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 // window is kept good enough for the moments Qt shows it on its own: a paint,
 // and an exposure of the window.
 
+#include "host/BounceRecord.h"
 #include "host/StageChange.h"
 #include "host/X11Presenter.h"
 #include "screens/Geometry.h"
@@ -17,7 +18,9 @@
 #include <QRegion>
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class QPaintEvent;
 class QWidget;
@@ -34,6 +37,17 @@ class StagePresenter final : public QObject {
     void PrefetchFirstFrame(const QRect& target);
     // Shows what `change` may have changed in the scene.
     void Present(const Scene& scene, StageChange change);
+
+    // A lone bounce has gone out for a whole cycle as copies of kept pictures:
+    // its frames to come may be shown without the scene.
+    [[nodiscard]] bool CanRepeat() const { return bounce_.CycleComplete(); }
+    // Shows the `n`-th frame after the last one presented, from 1; false where
+    // that cannot be done and the scene must show it.
+    [[nodiscard]] bool Repeat(std::int64_t n);
+    // The scene shows its frames again, and has caught up with the last one
+    // repeated: the painter last looked at it before that, so the bounce's
+    // boxes are drawn again with the next frame.
+    void RepeatEnded();
     // Qt paints the widget: the scene as it stands.
     void Paint(const QPaintEvent& event, const Scene& scene);
     // The widget took a new size: the next paint draws it whole.
@@ -53,6 +67,8 @@ class StagePresenter final : public QObject {
     // Puts the changed part straight onto the window; false where that cannot be
     // done, and Qt repaints it instead.
     bool PresentDirectly(const QRegion& changed);
+    // The native window shown on, when frames can go past Qt to it now.
+    [[nodiscard]] QWindow* ExposedWindow() const;
     // The presenter for the widget's native window as it is now, which is watched
     // for exposures; null where frames cannot go past Qt.
     X11Presenter* PresenterForWindow(QWindow& window);
@@ -67,6 +83,11 @@ class StagePresenter final : public QObject {
     QPointer<QWindow> watched_;
     // Put on the window past Qt: Qt's copy of these pixels is old until repainted.
     QRegion behindQt_;
+    BounceRecord bounce_;
+    // The look of the last frame, when it went out as one copy of a kept picture.
+    std::optional<art::BoxLook> keptCopy_;
+    // Shown past the painter's knowledge: drawn again with the next frame.
+    QRegion stale_;
     QTimer bufferRelease_;
     // Qt's buffer holds no picture: whatever Qt paints next must be the whole window.
     bool bufferReleased_ = false;

@@ -4,6 +4,7 @@
 // given back at rest), the window must show the scene exactly as it stands.
 
 #include "OwnSettings.h"
+#include "game/BallClip.h"
 #include "host/MoviePlayer.h"
 #include "host/TForm1.h"
 #include "screens/Geometry.h"
@@ -19,6 +20,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -101,8 +103,10 @@ class BounceOnX : public ::testing::Test {
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
-    // The scene as it stands, drawn afresh.
+    // The scene as it stands, drawn afresh. A bounce that repeats its pictures
+    // runs without the scene: it catches up first, as it does for any input.
     QImage Drawn(const QRect& box) {
+        player().RunInput([](Scene&) {});
         QImage image(player().size(), QImage::Format_RGB32);
         QPainter painter(&image);
         StagePainter().Paint(painter, player().scene(), player().rect(), 1.0);
@@ -181,6 +185,38 @@ TEST_F(BounceOnX, EveryFrameOfABounceShowsTheSceneAndInputCatchesUp) {
     ExpectTheBounceShownFrameByFrame();
     player().RunInput([](Scene&) {});
     EXPECT_EQ(OnScreen(AroundBall()), Drawn(AroundBall()));
+}
+
+TEST_F(BounceOnX, ARepeatedBounceShowsOnlyPicturesOfItsCycleAndTheSceneCatchesUp) {
+    SelectABall();
+    const QRect box = AroundBall();
+    // The scene drawn at each frame of a whole cycle.
+    std::vector<QImage> cycle;
+    std::vector<int> frames;
+    ASSERT_TRUE(PollUntil([&] {
+        const int frame = player().scene().Board().cell(ball_).Ball->frame;
+        if (std::find(frames.begin(), frames.end(), frame) == frames.end()) {
+            frames.push_back(frame);
+            cycle.push_back(Drawn(box));
+        }
+        return frames.size() == static_cast<std::size_t>(kJumpCycleFrames);
+    }));
+    // Left alone, the bounce goes on from kept pictures while the scene sleeps.
+    const auto sceneFrame = [&] { return player().scene().Board().cell(ball_).Ball->frame; };
+    ASSERT_TRUE(PollUntil([&] {
+        const int before = sceneFrame();
+        const QImage shown = OnScreen(box);
+        QTest::qWait(100);
+        return sceneFrame() == before && OnScreen(box) != shown;
+    })) << "the bounce never repeated without the scene";
+    for (int sample = 0; sample < 25; ++sample) {
+        QTest::qWait(15);
+        const QImage shown = OnScreen(box);
+        ASSERT_NE(std::find(cycle.begin(), cycle.end(), shown), cycle.end()) << "sample " << sample;
+    }
+    // No frame can come between the two: both run in one turn of the event loop.
+    const QImage shown = OnScreen(box);
+    EXPECT_EQ(shown, Drawn(box)) << "the scene did not catch up with the screen";
 }
 
 TEST_F(BounceOnX, AnExposureDuringABounceIsDrawnAgainWhole) {
