@@ -66,5 +66,6 @@ pair "libraries / threads after the moves" libs threads ""
 row "lines cleared in the moves" clears "" plain
 echo
 echo "The floor of a Qt program here, same run (bench/perf_floor: a bare window of the game's large"
-echo "size, Qt's buffer given back, copying one kept picture 25 times a second): RSS $(shown floor rss) MB;"
+echo "size where the game's stands, Qt's buffer given back, copying a bounce's 19 kept pictures in"
+echo "turn, 25 a second): RSS $(shown floor rss) MB;"
 echo "its CPU $(shown floor cpu) %, the X server's $(shown floor xcpu) %."

@@ -15,8 +15,9 @@
 #     MEASURE_SECONDS (20)
 #   - exec to the first full frame, as the X server sees it arrive
 #   - the floor of any Qt program here (bench/perf_floor): a bare window of
-#     the game's large size, Qt's buffer given back, copying one kept picture
-#     25 times a second as the game does for a bounce it has shown before
+#     the game's large size where the game's stands, Qt's buffer given back,
+#     copying a bounce's 19 kept pictures in turn, 25 a second, as the game
+#     does for a bounce it has shown before
 # The peers are installed if missing. The game is bench/perf_game, which is
 # hexhive that also prints where its cells stand; the start-up figure runs the
 # real hexhive.

@@ -9,7 +9,8 @@
 //             to each frame's time, the Qt timer stopped once the window shows:
 //             what a replay thread would save (the game has none)
 // With --no-buffer, Qt's window-sized buffer is given back a second after the
-// window shows, as the game gives it back once its frames go past Qt.
+// window shows, as the game gives it back once its frames go past Qt; with
+// --hexagon the window is cut to a hexagon, as the game's is.
 // For comparison with the game's own figures.
 
 #include <QApplication>
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     Mode mode = Mode::Repaint;
     bool noBuffer = false;
+    bool hexagon = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--copy") == 0) {
             mode = Mode::Copy;
@@ -137,12 +139,20 @@ int main(int argc, char** argv) {
             mode = Mode::ThreadCopy;
         } else if (std::strcmp(argv[i], "--no-buffer") == 0) {
             noBuffer = true;
+        } else if (std::strcmp(argv[i], "--hexagon") == 0) {
+            hexagon = true;
         }
     }
     Floor floor(mode);
     // Centred, as the game's window is: where the window stands on the screen
     // changes what a copy costs the X server.
     floor.move(floor.screen()->availableGeometry().center() - floor.rect().center());
+    if (hexagon) {
+        const int w = floor.width();
+        const int h = floor.height();
+        floor.setMask(QRegion(QPolygon(
+            {{w / 4, 0}, {w - w / 4, 0}, {w, h / 2}, {w - w / 4, h}, {w / 4, h}, {0, h / 2}})));
+    }
     floor.show();
     if (noBuffer) {
         QTimer::singleShot(1000, &floor, [&floor] { floor.backingStore()->resize(QSize(1, 1)); });
