@@ -87,7 +87,13 @@ void SceneClock::KeepTheBeat(int ran, std::int64_t tickMs) {
     // It starts on a tick that met its frame, so each beat finds the next due.
     if (!scheduler_.OnBeat(ran, tickMs)) {
         ArmFor(scheduler_.NextFrameMs(), elapsed_.elapsed());
-    } else if (!timer_.isActive()) {
+    } else {
+        Beat();
+    }
+}
+
+void SceneClock::Beat() {
+    if (!timer_.isActive()) {
         timer_.setSingleShot(false);
         timer_.start(static_cast<int>(kFrameMs));
     }
@@ -155,10 +161,7 @@ void SceneClock::RepeatDueFrames(std::int64_t nowMs) {
         }
         repeated_ = due;
     }
-    if (!timer_.isActive()) {
-        timer_.setSingleShot(false);
-        timer_.start(static_cast<int>(kFrameMs));
-    }
+    Beat();
 }
 
 void SceneClock::EndRepeat() {

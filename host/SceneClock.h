@@ -2,7 +2,8 @@
 // The scene and what keeps it going: its services (commands, time, chance, the
 // date, the clearing sound), the 25 frames-a-second clock and its timer. Every
 // input reaches the scene through Drive, which wakes a sleeping clock first, so
-// the scene sees input only between whole frames and never misses one.
+// the scene sees input only between whole frames and never misses one. While a
+// lone bounce repeats, the timer shows its kept pictures and the scene sleeps.
 
 #include "host/StageChange.h"
 #include "screens/FrameScheduler.h"
@@ -66,6 +67,8 @@ class SceneClock {
     // A single shot at a frame's time, for a first frame or a wake.
     void ArmFor(std::int64_t frameMs, std::int64_t nowMs);
     void KeepTheBeat(int ran, std::int64_t tickMs);
+    // The timer repeats every frame's time from now, unless it does already.
+    void Beat();
     void StartRepeatIfAlone();
     void RepeatDueFrames(std::int64_t nowMs);
 

@@ -3,7 +3,8 @@
 // onto the X window (X11Presenter), the rest through Qt's paint; after a while
 // of frames past Qt, Qt's window-sized buffer is given back. Qt's copy of the
 // window is kept good enough for the moments Qt shows it on its own: a paint,
-// and an exposure of the window.
+// and an exposure of the window. A lone bounce that has gone out as kept
+// pictures for a whole cycle can be shown on from them without the scene.
 
 #include "host/BounceRecord.h"
 #include "host/StageChange.h"
