@@ -186,7 +186,12 @@ def neighbours(index, all_cells):
 def one_hop_move():
     """The ball nearest the cursor that has a free neighbour, and that neighbour."""
     all_cells = cells()
-    here = focused_cell()[2]
+    focused = focused_cell()
+    if focused is None:
+        # The game ended meanwhile: its board check runs once a second, whenever
+        # that falls, and the window it opens takes the focus from the cells.
+        return None
+    here = focused[2]
     moves = []
     for index, (name, _, centre) in enumerate(all_cells):
         if name.startswith("Empty"):
