@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <optional>
 #include <utility>
 
 namespace hexhive {
@@ -49,10 +50,10 @@ void StagePresenter::Present(const Scene& scene, StageChange change) {
         changed += stale_ & QRegion(target);
         stale_ = QRegion();
     }
-    keptCopy_.reset();
-    shownAsSeen_ = changed.isEmpty() || PresentDirectly(changed);
-    if (loneBall && (changed.isEmpty() || keptCopy_)) {
-        bounce_.Note(change.ball, std::exchange(keptCopy_, std::nullopt));
+    std::optional<art::BoxLook> keptCopy;
+    shownAsSeen_ = changed.isEmpty() || PresentDirectly(changed, keptCopy);
+    if (loneBall && (changed.isEmpty() || keptCopy)) {
+        bounce_.Note(change.ball, std::move(keptCopy));
     } else {
         bounce_.Forget();
     }
@@ -144,7 +145,8 @@ QWindow* StagePresenter::ExposedWindow() const {
     return window;
 }
 
-bool StagePresenter::PresentDirectly(const QRegion& changed) {
+bool StagePresenter::PresentDirectly(const QRegion& changed,
+                                     std::optional<art::BoxLook>& keptCopy) {
     QWindow* window = ExposedWindow();
     if (window == nullptr || changed == QRegion(widget_.rect())) {
         return false;
@@ -182,7 +184,7 @@ bool StagePresenter::PresentDirectly(const QRegion& changed) {
     }
     direct->Flush();
     if (allKept && looks.size() == 1) {
-        keptCopy_ = std::move(looks.front());
+        keptCopy = std::move(looks.front());
     }
     return true;
 }

@@ -66,8 +66,9 @@ class StagePresenter final : public QObject {
   private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Puts the changed part straight onto the window; false where that cannot be
-    // done, and Qt repaints it instead.
-    bool PresentDirectly(const QRegion& changed);
+    // done, and Qt repaints it instead. `keptCopy` gets the look of a change that
+    // went out as one copy of a kept picture.
+    bool PresentDirectly(const QRegion& changed, std::optional<art::BoxLook>& keptCopy);
     // The native window shown on, when frames can go past Qt to it now.
     [[nodiscard]] QWindow* ExposedWindow() const;
     // The presenter for the widget's native window as it is now, which is watched
@@ -85,8 +86,6 @@ class StagePresenter final : public QObject {
     // Put on the window past Qt: Qt's copy of these pixels is old until repainted.
     QRegion behindQt_;
     BounceRecord bounce_;
-    // The look of the last frame, when it went out as one copy of a kept picture.
-    std::optional<art::BoxLook> keptCopy_;
     // Shown past the painter's knowledge: drawn again with the next frame.
     QRegion stale_;
     QTimer bufferRelease_;
