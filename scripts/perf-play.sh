@@ -12,6 +12,7 @@
 moves=${MOVES:-15}
 move_seconds=${MOVE_SECONDS:-3}
 help_seconds=${HELP_SECONDS:-10}
+fps_seconds=${FPS_SECONDS:-4}
 
 program() { # app
   echo "/usr/games/$1"
@@ -128,10 +129,25 @@ bounce() { # app
   sleep "$seconds"
   running "$1" || return 0
   b=$(cpu_ticks "$pid"); y=$(cpu_ticks "$xvfb"); t=$(switches "$pid")
-  record "$1" cpu "$(percent $((b - a)) "$seconds")"
-  record "$1" xcpu "$(percent $((y - x)) "$seconds")"
+  cpu=$(percent $((b - a)) "$seconds"); xcpu=$(percent $((y - x)) "$seconds")
+  record "$1" cpu "$cpu"
+  record "$1" xcpu "$xcpu"
   record "$1" bounce_switches "$(switch_rate "$s" "$t" "$seconds")"
+  fps=$(frames_a_second)
+  record "$1" fps "$fps"
+  record "$1" frame_us "$(per_frame_us "$cpu" "$xcpu" "$fps")"
   stop
+}
+
+# The game's and the X server's CPU for each frame shown, in microseconds.
+per_frame_us() { # cpu-percent x-percent frames-a-second
+  awk -v c="$1" -v x="$2" -v f="$3" 'BEGIN {if (f > 0) printf "%.0f\n", (c + x) * 1e4 / f}'
+}
+
+# How many frames a second the window shows, watched after the CPU figures:
+# watching costs the X server too.
+frames_a_second() {
+  "$bench/frame_rate" "$window" "$fps_seconds" | awk '{print $2}'
 }
 
 # The app at rest as it opens (the game with its help window), then $moves

@@ -57,6 +57,8 @@ row "context switches a second while playing" switches "" ratio
 row "CPU with the help window open (peers: idle)" help " %" mark
 row "game CPU while one ball bounces" cpu " %" ratio
 row "X server while one ball bounces" xcpu " %" ratio
+row "frames a second while one ball bounces" fps "" plain
+row "game + X server a frame shown while one ball bounces" frame_us " µs" ratio
 row "exec → first full frame" paint " ms" ratio
 row "RSS after start (help window open)" rss_start " MB" ratio
 row "RSS after the $moves moves" rss_moves " MB" ratio
@@ -67,5 +69,6 @@ row "lines cleared in the moves" clears "" plain
 echo
 echo "The floor of a Qt program here, same run (bench/perf_floor: a bare window of the game's large"
 echo "size where the game's stands, Qt's buffer given back, copying a bounce's 19 kept pictures in"
-echo "turn, 25 a second): RSS $(shown floor rss) MB;"
-echo "its CPU $(shown floor cpu) %, the X server's $(shown floor xcpu) %."
+echo "turn, 25 a second, the pointer resting on them): RSS $(shown floor rss) MB;"
+echo "its CPU $(shown floor cpu) %, the X server's $(shown floor xcpu) %; $(shown floor fps) frames a second,"
+echo "$(shown floor frame_us) µs of both a frame."

@@ -14,10 +14,12 @@
 #   - one selected ball bouncing: the game's and the X server's CPU over
 #     MEASURE_SECONDS (20)
 #   - exec to the first full frame, as the X server sees it arrive
+#   - the frames a second each shows while its ball bounces, counted by the X
+#     server (bench/frame_rate): what a bounce costs follows how many it shows
 #   - the floor of any Qt program here (bench/perf_floor): a bare window of
 #     the game's large size where the game's stands, Qt's buffer given back,
 #     copying a bounce's 19 kept pictures in turn, 25 a second, as the game
-#     does for a bounce it has shown before
+#     does for a bounce it has shown before, the pointer resting on them
 # The peers are installed if missing. The game is bench/perf_game, which is
 # hexhive that also prints where its cells stand; the start-up figure runs the
 # real hexhive.
@@ -38,7 +40,7 @@ settle=${SETTLE_SECONDS:-5}
 peers=${PEERS:-gtkballs five-or-more klines}
 bench=$build/bench
 game=$build/app/hexhive
-for tool in perf_game perf_floor first_paint_probe pick_move; do
+for tool in perf_game perf_floor first_paint_probe frame_rate pick_move; do
   [ -x "$bench/$tool" ] || { echo "no $bench/$tool; build with -DHEXHIVE_BENCH=ON" >&2; exit 1; }
 done
 for tool in xdotool xrestop; do
@@ -97,15 +99,26 @@ startup() { # app command...
 
 # What a bare Qt window pays, for the figures no Qt program can go below.
 qt_floor() {
-  (cd "$work" && exec "$bench/perf_floor" --copy --no-buffer >/dev/null 2>&1) &
+  (cd "$work" && exec "$bench/perf_floor" --copy --no-buffer >"$work/floor-box" 2>/dev/null) &
   pid=$!
   sleep "$settle"
+  # The pointer rests on the changing box, as a player's does on the ball
+  # they clicked in the games.
+  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1) || true
+  [ -n "$window" ] || { echo "   the floor did not open" >&2; stop; return 0; }
+  # shellcheck disable=SC2046 # the box's two coordinates
+  xdotool mousemove --window "$window" $(awk '$1 == "box" {print $2, $3}' "$work/floor-box")
+  sleep 1
   a=$(cpu_ticks "$pid"); x=$(cpu_ticks "$xvfb")
   sleep "$seconds"
   b=$(cpu_ticks "$pid"); y=$(cpu_ticks "$xvfb")
-  record floor cpu "$(percent $((b - a)) "$seconds")"
-  record floor xcpu "$(percent $((y - x)) "$seconds")"
+  cpu=$(percent $((b - a)) "$seconds"); xcpu=$(percent $((y - x)) "$seconds")
+  record floor cpu "$cpu"
+  record floor xcpu "$xcpu"
   record floor rss "$(rss)"
+  fps=$(frames_a_second)
+  record floor fps "$fps"
+  record floor frame_us "$(per_frame_us "$cpu" "$xcpu" "$fps")"
   stop
 }
 

@@ -11,6 +11,9 @@
 // With --no-buffer, Qt's window-sized buffer is given back a second after the
 // window shows, as the game gives it back once its frames go past Qt; with
 // --hexagon the window is cut to a hexagon, as the game's is.
+// It prints where the box's middle stands in the window ("box X Y"): a player's
+// pointer rests on the ball they selected, and on this X server a pointer
+// over a changing box costs it more for each frame.
 // For comparison with the game's own figures.
 
 #include <QApplication>
@@ -24,12 +27,19 @@
 
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <time.h>
 #include <xcb/xcb.h>
 
 namespace {
+
+// The box that changes: a ball's, near the middle of the board.
+constexpr std::int16_t kX = 377;
+constexpr std::int16_t kY = 360;
+constexpr std::uint16_t kWidth = 77;
+constexpr std::uint16_t kHeight = 80;
 
 enum class Mode { Repaint, Copy, Timer, ThreadCopy };
 
@@ -61,7 +71,7 @@ class Floor final : public QWidget {
     void Step() {
         ++frame_;
         if (mode_ == Mode::Repaint) {
-            update(377, 360, 77, 80);
+            update(kX, kY, kWidth, kHeight);
         } else if (mode_ == Mode::Copy) {
             CopyFromServer();
         } else if (mode_ == Mode::ThreadCopy && frame_ == 25) {
@@ -84,7 +94,8 @@ class Floor final : public QWidget {
                 ++due.tv_sec;
             }
             clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
-            xcb_copy_area(c, pictures_[frame % kPictures], window, gc_, 0, 0, 377, 360, 77, 80);
+            xcb_copy_area(c, pictures_[frame % kPictures], window, gc_, 0, 0, kX, kY, kWidth,
+                          kHeight);
             xcb_flush(c);
         }
     }
@@ -99,16 +110,16 @@ class Floor final : public QWidget {
             xcb_create_gc(c, gc_, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
             // Each picture is drawn into once, as the game's are: a pixmap never
             // drawn into may be backed by no memory of its own.
-            const xcb_rectangle_t whole{0, 0, 77, 80};
+            const xcb_rectangle_t whole{0, 0, kWidth, kHeight};
             for (std::uint32_t i = 0; i < kPictures; ++i) {
                 pictures_[i] = xcb_generate_id(c);
-                xcb_create_pixmap(c, 24, pictures_[i], window, 77, 80);
+                xcb_create_pixmap(c, 24, pictures_[i], window, kWidth, kHeight);
                 const std::uint32_t colour = 0x102030U * (i + 1);
                 xcb_change_gc(c, gc_, XCB_GC_FOREGROUND, &colour);
                 xcb_poly_fill_rectangle(c, pictures_[i], gc_, 1, &whole);
             }
         }
-        xcb_copy_area(c, pictures_[frame_ % kPictures], window, gc_, 0, 0, 377, 360, 77, 80);
+        xcb_copy_area(c, pictures_[frame_ % kPictures], window, gc_, 0, 0, kX, kY, kWidth, kHeight);
         xcb_flush(c);
     }
 
@@ -153,6 +164,8 @@ int main(int argc, char** argv) {
         floor.setMask(QRegion(QPolygon(
             {{w / 4, 0}, {w - w / 4, 0}, {w, h / 2}, {w - w / 4, h}, {w / 4, h}, {0, h / 2}})));
     }
+    std::printf("box %d %d\n", kX + kWidth / 2, kY + kHeight / 2);
+    std::fflush(stdout);
     floor.show();
     if (noBuffer) {
         QTimer::singleShot(1000, &floor, [&floor] { floor.backingStore()->resize(QSize(1, 1)); });
