@@ -1,5 +1,6 @@
 #include "host/StagePresenter.h"
 
+#include "game/BallClip.h"
 #include "host/ChangedBoxes.h"
 #include "screens/WindowRim.h"
 #include "screens/art/BoardArt.h"
@@ -42,6 +43,7 @@ void StagePresenter::PrefetchFirstFrame(const QRect& target) {
 }
 
 void StagePresenter::Present(const Scene& scene, StageChange change) {
+    repeatFrames_.clear(); // a frame drawn may let kept pictures go
     const QRect target = widget_.rect();
     const bool loneBall = change.kind == StageChange::Kind::LoneBall && shownAsSeen_;
     QRegion changed = loneBall ? painter_.ChangedBall(scene, change.ball, target)
@@ -113,27 +115,48 @@ void StagePresenter::SetTransparentOutside(const QPolygon& outline) {
 
 bool StagePresenter::Repeat(std::int64_t n) {
     const QWindow* window = ExposedWindow();
-    if (window == nullptr || direct_ == nullptr || direct_->Window() != window->winId()) {
+    if (window == nullptr || direct_ == nullptr || direct_->Window() != window->winId() ||
+        (repeatFrames_.empty() && !PrepareRepeat())) {
         return false;
     }
-    const std::optional<art::BoxLook>& look = bounce_.Ahead(n);
-    if (!look) {
+    const std::optional<RepeatFrame>& frame =
+        repeatFrames_[static_cast<std::size_t>(n - 1) % repeatFrames_.size()];
+    if (!frame) {
         return true; // the frame changes nothing
     }
-    if (!direct_->ShowKept(*look, look->box.topLeft())) {
-        return false;
-    }
+    direct_->Show(frame->copy);
     direct_->Flush();
     if (!bufferReleased_) {
-        behindQt_ += look->box;
+        behindQt_ += frame->box;
     }
     ArmBufferRelease();
+    return true;
+}
+
+bool StagePresenter::PrepareRepeat() {
+    // Worked out once for the whole repeat: nothing is drawn meanwhile, so the
+    // kept pictures and the window's place stay as they are.
+    for (std::int64_t n = 1; n <= kJumpCycleFrames; ++n) {
+        const std::optional<art::BoxLook>& look = bounce_.Ahead(n);
+        std::optional<RepeatFrame> frame;
+        if (look) {
+            const std::optional<X11Presenter::Copy> copy =
+                direct_->KeptCopy(*look, look->box.topLeft());
+            if (!copy) {
+                repeatFrames_.clear();
+                return false;
+            }
+            frame = RepeatFrame{*copy, look->box};
+        }
+        repeatFrames_.push_back(frame);
+    }
     return true;
 }
 
 void StagePresenter::RepeatEnded() {
     stale_ = bounce_.Area();
     bounce_.Forget();
+    repeatFrames_.clear();
 }
 
 QWindow* StagePresenter::ExposedWindow() const {

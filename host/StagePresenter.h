@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPaintEvent;
 class QWidget;
@@ -74,6 +75,8 @@ class StagePresenter final : public QObject {
     // The presenter for the widget's native window as it is now, which is watched
     // for exposures; null where frames cannot go past Qt.
     X11Presenter* PresenterForWindow(QWindow& window);
+    // The copies of a repeat's cycle, in order; false when one is not kept.
+    bool PrepareRepeat();
     void ArmBufferRelease();
     void ReleaseWindowBuffer();
     void RefillWindowBuffer();
@@ -86,6 +89,12 @@ class StagePresenter final : public QObject {
     // Put on the window past Qt: Qt's copy of these pixels is old until repainted.
     QRegion behindQt_;
     BounceRecord bounce_;
+    // A frame of the bounce as it repeats: none where the frame changes nothing.
+    struct RepeatFrame {
+        X11Presenter::Copy copy;
+        QRect box;
+    };
+    std::vector<std::optional<RepeatFrame>> repeatFrames_;
     // Shown past the painter's knowledge: drawn again with the next frame.
     QRegion stale_;
     QTimer bufferRelease_;

@@ -129,17 +129,28 @@ void X11Presenter::Put(const QPoint& at, const art::BoxLook& look) {
 }
 
 bool X11Presenter::ShowKept(const art::BoxLook& look, const QPoint& at) {
+    const std::optional<Copy> copy = KeptCopy(look, at);
+    if (copy) {
+        Show(*copy);
+    }
+    return copy.has_value();
+}
+
+std::optional<X11Presenter::Copy> X11Presenter::KeptCopy(const art::BoxLook& look,
+                                                         const QPoint& at) {
     const std::optional<KeptPictures::Picture> pixmap = kept_.Find(look);
     if (!pixmap) {
-        return false;
+        return std::nullopt;
     }
-    const QPoint inWindow = widget_.mapTo(widget_.window(), at);
-    xcb_connection_t* c = Connection(connection_);
-    xcb_copy_area(c, *pixmap, window_, gc_, 0, 0, static_cast<std::int16_t>(inWindow.x()),
-                  static_cast<std::int16_t>(inWindow.y()),
-                  static_cast<std::uint16_t>(look.box.width()),
-                  static_cast<std::uint16_t>(look.box.height()));
-    return true;
+    return Copy{*pixmap, QRect(widget_.mapTo(widget_.window(), at), look.box.size())};
+}
+
+void X11Presenter::Show(const Copy& copy) {
+    xcb_copy_area(Connection(connection_), copy.picture, window_, gc_, 0, 0,
+                  static_cast<std::int16_t>(copy.inWindow.x()),
+                  static_cast<std::int16_t>(copy.inWindow.y()),
+                  static_cast<std::uint16_t>(copy.inWindow.width()),
+                  static_cast<std::uint16_t>(copy.inWindow.height()));
 }
 
 void X11Presenter::Flush() {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -43,6 +44,15 @@ class X11Presenter {
     // Copies the picture kept for this look onto the window at widget point `at`;
     // false when no picture is kept for it.
     [[nodiscard]] bool ShowKept(const art::BoxLook& look, const QPoint& at);
+
+    // One copy of a kept picture onto the window, worked out once to be made
+    // again and again. Good until the next Put, which may let the picture go.
+    struct Copy {
+        std::uint32_t picture = 0;
+        QRect inWindow;
+    };
+    [[nodiscard]] std::optional<Copy> KeptCopy(const art::BoxLook& look, const QPoint& at);
+    void Show(const Copy& copy);
     // Sends what was put since the last time to the server, at once.
     void Flush();
 
