@@ -121,9 +121,7 @@ void SceneClock::RunDueFrames() {
         scheduler_.Wake(now);
         dozing_ = false;
     }
-    // While one ball bounces and nothing else moves, the frames change that ball
-    // alone, and the rest of the stage need not be looked at again.
-    const std::optional<int> loneBall = scene_.LoneBounce();
+    const StageChange change = ChangeAlone();
     const int ran = scheduler_.RunDueFrames(now);
     if (scheduler_.Asleep()) {
         // Nothing moves until the player acts: no wake-ups at all meanwhile.
@@ -131,10 +129,23 @@ void SceneClock::RunDueFrames() {
     } else if (!DozeWhileTheFaceHolds()) {
         KeepTheBeat(ran, now);
     }
-    framesRan_(loneBall ? StageChange{StageChange::Kind::LoneBall, *loneBall} : StageChange{});
-    if (loneBall) {
+    framesRan_(change);
+    if (change.kind == StageChange::Kind::LoneBall) {
         StartRepeatIfAlone();
     }
+}
+
+StageChange SceneClock::ChangeAlone() const {
+    // While one ball bounces, or the help window's face moves, and nothing else
+    // does, the frames change that alone, and the rest of the stage need not be
+    // looked at again.
+    if (const std::optional<int> ball = scene_.LoneBounce()) {
+        return {StageChange::Kind::LoneBall, *ball};
+    }
+    if (scene_.FaceAlone()) {
+        return {StageChange::Kind::LoneFace};
+    }
+    return {};
 }
 
 void SceneClock::StartRepeatIfAlone() {

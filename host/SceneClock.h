@@ -60,6 +60,8 @@ class SceneClock {
     SceneServices MakeServices(Command command);
     void PlayClearSound();
     void RunDueFrames();
+    // What the frames about to run can change: one thing alone, or anything.
+    [[nodiscard]] StageChange ChangeAlone() const;
     // While the help face holds still, the frames until it next moves change
     // nothing on screen: the clock sleeps through them and runs them on waking.
     [[nodiscard]] bool DozeWhileTheFaceHolds();

@@ -8,6 +8,7 @@ struct StageChange {
     enum class Kind {
         Anything, // input, or frames that may have moved anything
         LoneBall, // frames that changed only the look of one bouncing ball
+        LoneFace, // frames that changed only the help window's face
     };
     Kind kind = Kind::Anything;
     int ball = -1; // the bouncing ball's cell, for LoneBall

@@ -45,9 +45,12 @@ void StagePresenter::PrefetchFirstFrame(const QRect& target) {
 void StagePresenter::Present(const Scene& scene, StageChange change) {
     repeatFrames_.clear(); // a frame drawn may let kept pictures go
     const QRect target = widget_.rect();
+    // Where the frames changed one thing alone, only that is looked at again.
     const bool loneBall = change.kind == StageChange::Kind::LoneBall && shownAsSeen_;
-    QRegion changed = loneBall ? painter_.ChangedBall(scene, change.ball, target)
-                               : painter_.ChangedRegion(scene, target);
+    const bool loneFace = change.kind == StageChange::Kind::LoneFace && shownAsSeen_;
+    QRegion changed = loneBall   ? painter_.ChangedBall(scene, change.ball, target)
+                      : loneFace ? painter_.ChangedFace(scene, target)
+                                 : painter_.ChangedRegion(scene, target);
     if (!stale_.isEmpty()) {
         changed += stale_ & QRegion(target);
         stale_ = QRegion();

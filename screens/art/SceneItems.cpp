@@ -155,6 +155,14 @@ std::optional<DrawItem> CellBallItem(const Scene& scene, int k) {
                     scene.ColourMarks());
 }
 
+std::optional<DrawItem> HelpFaceItem(const Scene& scene) {
+    const HelpWindow* help = scene.Windows().Get<HelpWindow>();
+    if (help == nullptr) {
+        return std::nullopt;
+    }
+    return HelpPupils(help->faceFrame);
+}
+
 DrawList SceneItems(const Scene& scene) {
     DrawList items;
     SceneItems(scene, items);

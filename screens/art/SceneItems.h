@@ -21,5 +21,8 @@ void SceneItems(const Scene& scene, DrawList& items);
 // when the cell holds no ball.
 [[nodiscard]] std::optional<DrawItem> CellBallItem(const Scene& scene, int k);
 [[nodiscard]] std::string CellBallId(int k);
+// The one item of SceneItems that moves while the help window's face is alone
+// in moving (Scene::FaceAlone); none when the help window is closed.
+[[nodiscard]] std::optional<DrawItem> HelpFaceItem(const Scene& scene);
 
 } // namespace hexhive::art

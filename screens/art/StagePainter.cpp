@@ -163,23 +163,30 @@ QRegion Covered(const QRect& now, const QRect& before, const QRect& target) {
 } // namespace
 
 QRegion StagePainter::ChangedBall(const Scene& scene, int cell, const QRect& target) {
-    if (target != paintedTarget_) {
+    return ChangedAlone(scene, art::CellBallItem(scene, cell), target);
+}
+
+QRegion StagePainter::ChangedFace(const Scene& scene, const QRect& target) {
+    return ChangedAlone(scene, art::HelpFaceItem(scene), target);
+}
+
+QRegion StagePainter::ChangedAlone(const Scene& scene, std::optional<art::DrawItem> item,
+                                   const QRect& target) {
+    if (target != paintedTarget_ || !item) {
         return ChangedRegion(scene, target);
     }
-    const std::string id = art::CellBallId(cell);
-    // Frame after frame it is the same ball: its place in the list is tried first.
-    std::size_t index = ballIndex_;
-    if (index >= painted_.items.size() || painted_.items[index].id != id) {
+    // Frame after frame it is the same item: its place in the list is tried first.
+    std::size_t index = loneIndex_;
+    if (index >= painted_.items.size() || painted_.items[index].id != item->id) {
         index = static_cast<std::size_t>(
             std::find_if(painted_.items.begin(), painted_.items.end(),
-                         [&id](const art::DrawItem& item) { return item.id == id; }) -
+                         [&item](const art::DrawItem& painted) { return painted.id == item->id; }) -
             painted_.items.begin());
     }
-    std::optional<art::DrawItem> item = art::CellBallItem(scene, cell);
-    if (index == painted_.items.size() || !item) {
+    if (index == painted_.items.size()) {
         return ChangedRegion(scene, target);
     }
-    ballIndex_ = index;
+    loneIndex_ = index;
     latest_.Clear();
     const QRect rect = TargetRect(*item, StageToTarget(target));
     const QRect before = painted_.rects[index];

@@ -36,6 +36,8 @@ class StagePainter {
     // As ChangedRegion, for a frame in which nothing but the ball in `cell` can
     // have changed since the last frame painted: only that ball is looked at again.
     [[nodiscard]] QRegion ChangedBall(const Scene& scene, int cell, const QRect& target);
+    // As ChangedBall, for the help window's face.
+    [[nodiscard]] QRegion ChangedFace(const Scene& scene, const QRect& target);
     // Draws the scene as the last ChangedRegion saw it, without walking the
     // scene again, and takes that as painted.
     void PaintLatest(QPainter& painter, const QRect& target, qreal devicePixelRatio);
@@ -75,12 +77,16 @@ class StagePainter {
     static void PlaceRects(Placed& placed, const QRect& target);
     [[nodiscard]] QRegion Difference(const Placed& now) const;
     void Draw(QPainter& painter, const Placed& placed, const QRect& target, qreal devicePixelRatio);
+    // As ChangedRegion, where `item` as the scene has it now can be the only
+    // change since the last frame painted; the whole scene when there is none.
+    [[nodiscard]] QRegion ChangedAlone(const Scene& scene, std::optional<art::DrawItem> item,
+                                       const QRect& target);
 
     art::SpriteCache sprites_;
     // The latest frame: a whole list, or the painted one with one sprite replaced.
     Placed latest_;
     std::optional<Replacement> replacement_;
-    std::size_t ballIndex_ = 0; // where the lone ball last stood in the list
+    std::size_t loneIndex_ = 0; // where the item changing alone last stood in the list
     Placed painted_;
     QRect paintedTarget_;
 };

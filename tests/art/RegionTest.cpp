@@ -33,23 +33,26 @@ void Repaint(StageRig& rig, QImage& image) {
     rig.painter().Paint(painter, rig.scene(), kTarget, 1);
 }
 
-// Paints only the changed rectangle into a picture of its own and lays it on the
-// image, as the player widget does when it bypasses Qt's window buffer.
-void RepaintLatest(StageRig& rig, QImage& image) {
-    const QRegion changed = rig.painter().ChangedRegion(rig.scene(), kTarget);
-    if (changed.isEmpty()) {
-        return;
-    }
-    const QRect box = changed.boundingRect();
+// Paints the box of the latest frame into a picture of its own and lays it on
+// the image, as the player widget does when it bypasses Qt's window buffer.
+void LayLatest(StagePainter& stage, const QRect& box, QImage& image) {
     QImage piece(box.size(), QImage::Format_RGB32);
     {
         QPainter painter(&piece);
         painter.translate(-box.topLeft());
         painter.setClipRect(box);
-        rig.painter().PaintLatest(painter, kTarget, 1);
+        stage.PaintLatest(painter, kTarget, 1);
     }
     QPainter painter(&image);
     painter.drawImage(box.topLeft(), piece);
+}
+
+// Paints only the changed rectangle, laid on the image.
+void RepaintLatest(StageRig& rig, QImage& image) {
+    const QRegion changed = rig.painter().ChangedRegion(rig.scene(), kTarget);
+    if (!changed.isEmpty()) {
+        LayLatest(rig.painter(), changed.boundingRect(), image);
+    }
 }
 
 TEST(ChangedRegionTest, NothingChangedGivesAnEmptyRegion) {
@@ -216,6 +219,34 @@ TEST(LoneBounceTest, LookingAtTheLoneBallAloneFindsWhatTheWholeSceneShows) {
         whole.TakeLatestAsShown(kTarget);
     }
     EXPECT_GT(lone, 40);
+    EXPECT_EQ(image, rig.Render(kSize).convertToFormat(QImage::Format_RGB32));
+}
+
+// The same for the help window's face, over two of its loops.
+TEST(LoneFaceTest, LookingAtTheFaceAloneFindsWhatTheWholeSceneShows) {
+    StageRig rig;
+    for (int frame = 0; frame < 100 && !rig.scene().FaceAlone(); ++frame) {
+        rig.Frames(1); // the first balls land
+    }
+    QImage image = rig.Render(kSize).convertToFormat(QImage::Format_RGB32);
+    StagePainter whole;
+    (void)whole.ChangedRegion(rig.scene(), kTarget);
+    whole.TakeLatestAsShown(kTarget);
+    int moved = 0;
+    for (int frame = 0; frame < 2 * HelpWindow::kFaceFrames; ++frame) {
+        ASSERT_TRUE(rig.scene().FaceAlone()) << "the help window is open over a board at rest";
+        rig.Frames(1);
+        const QRegion changed = rig.painter().ChangedFace(rig.scene(), kTarget);
+        EXPECT_EQ(changed, whole.ChangedRegion(rig.scene(), kTarget)) << "frame " << frame;
+        if (!changed.isEmpty()) {
+            ++moved;
+            const QRect box = changed.boundingRect();
+            EXPECT_EQ(rig.painter().LatestLook(box, kTarget), whole.LatestLook(box, kTarget));
+            LayLatest(rig.painter(), box, image);
+        }
+        whole.TakeLatestAsShown(kTarget);
+    }
+    EXPECT_GT(moved, 4) << "the face glances and comes back, twice";
     EXPECT_EQ(image, rig.Render(kSize).convertToFormat(QImage::Format_RGB32));
 }
 

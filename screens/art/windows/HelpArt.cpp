@@ -244,9 +244,7 @@ int HeldFaceFrames(int faceFrame) {
     return held;
 }
 
-namespace {
-
-DrawItem PupilsItem(int faceFrame) {
+DrawItem HelpPupils(int faceFrame) {
     const QPointF offset = PupilOffset(faceFrame);
     DrawItem item;
     item.id = "help pupils";
@@ -262,8 +260,6 @@ DrawItem PupilsItem(int faceFrame) {
     };
     return item;
 }
-
-} // namespace
 
 DrawItem HelpPanel() {
     return WindowItem("help", 1, PaintHelp);
@@ -320,7 +316,7 @@ DrawItem UnderlineItem(ButtonId id, const QRectF& box) {
 
 void AddWindowItems(const HelpWindow& window, const Scene& scene, DrawList& items) {
     items.push_back(HelpPanel());
-    items.push_back(PupilsItem(window.faceFrame));
+    items.push_back(HelpPupils(window.faceFrame));
     items.push_back(LinesItem(scene.ColourMarks()));
     for (const auto& [id, box] : {std::pair{ButtonId::HelpMarks, HelpWindow::kMarksLine},
                                   std::pair{ButtonId::HelpKeys, HelpWindow::kKeysLine}}) {

@@ -21,6 +21,8 @@ inline constexpr const char* kGameTitle = "HexHive";
 void AddWindowItems(const HelpWindow& window, const Scene& scene, DrawList& items);
 // The window without the pupils: its art reads nothing but constants.
 [[nodiscard]] DrawItem HelpPanel();
+// The face's pupils on a frame of its loop: all that moves in the window.
+[[nodiscard]] DrawItem HelpPupils(int faceFrame);
 // A pictured cell of the scoring chart, in chart units, with its ball when it holds one.
 enum class Pictured { Empty, Red, Centre };
 struct ChartCell {
