@@ -32,8 +32,12 @@ bool BounceRecord::CycleComplete() const {
 }
 
 const std::optional<art::BoxLook>& BounceRecord::Ahead(std::int64_t n) const {
+    return Cycle()[static_cast<std::size_t>((n - 1) % kCycle)];
+}
+
+std::span<const std::optional<art::BoxLook>> BounceRecord::Cycle() const {
     // The oldest copy equals the newest, so the cycle ahead is the one after it.
-    return copies_[1 + static_cast<std::size_t>((n - 1) % kCycle)];
+    return std::span(copies_).subspan(1);
 }
 
 QRect BounceRecord::Area() const {

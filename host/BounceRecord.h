@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace hexhive {
@@ -27,6 +28,9 @@ class BounceRecord {
     // The copy for the `n`-th frame after the last one noted, from 1; only
     // once the cycle is complete.
     [[nodiscard]] const std::optional<art::BoxLook>& Ahead(std::int64_t n) const;
+    // The copies of the cycle ahead, in order from Ahead(1); likewise only once
+    // the cycle is complete.
+    [[nodiscard]] std::span<const std::optional<art::BoxLook>> Cycle() const;
     // Where the cycle's copies lie, all together.
     [[nodiscard]] QRect Area() const;
 

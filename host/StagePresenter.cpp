@@ -1,6 +1,5 @@
 #include "host/StagePresenter.h"
 
-#include "game/BallClip.h"
 #include "host/ChangedBoxes.h"
 #include "screens/WindowRim.h"
 #include "screens/art/BoardArt.h"
@@ -139,8 +138,7 @@ bool StagePresenter::Repeat(std::int64_t n) {
 bool StagePresenter::PrepareRepeat() {
     // Worked out once for the whole repeat: nothing is drawn meanwhile, so the
     // kept pictures and the window's place stay as they are.
-    for (std::int64_t n = 1; n <= kJumpCycleFrames; ++n) {
-        const std::optional<art::BoxLook>& look = bounce_.Ahead(n);
+    for (const std::optional<art::BoxLook>& look : bounce_.Cycle()) {
         std::optional<RepeatFrame> frame;
         if (look) {
             const std::optional<X11Presenter::Copy> copy =
