@@ -61,9 +61,11 @@ std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& widget) {
 X11Presenter::X11Presenter(QWidget& widget, void* connection, std::uint32_t window,
                            std::uint32_t gc)
     : widget_(widget), connection_(connection), window_(window), gc_(gc),
-      maxRequestBytes_(std::size_t{xcb_get_maximum_request_length(Connection(connection))} * 4) {}
+      maxRequestBytes_(std::size_t{xcb_get_maximum_request_length(Connection(connection))} * 4),
+      shared_(X11SharedPixels::Attach(Connection(connection), kSharedBytes)) {}
 
 X11Presenter::~X11Presenter() {
+    shared_.reset();
     xcb_connection_t* c = Connection(connection_);
     for (const KeptPictures::Picture pixmap : kept_.Clear()) {
         xcb_free_pixmap(c, pixmap);
@@ -110,21 +112,30 @@ void X11Presenter::Put(const QPoint& at, const art::BoxLook& look) {
     const auto height = static_cast<std::uint16_t>(canvas.height());
     const auto x = static_cast<std::int16_t>(inWindow.x());
     const auto y = static_cast<std::int16_t>(inWindow.y());
-    const auto bytes = static_cast<std::uint32_t>(canvas.sizeInBytes());
     if (!kept_.Recurs(look)) {
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, width, height, x, y, 0, 24, bytes,
-                      canvas.constBits());
+        Send(window_, canvas, x, y);
         return;
     }
     // Seen before: the pixels go to a picture of their own on the server once,
     // and the window takes them from there.
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     xcb_create_pixmap(c, 24, pixmap, window_, width, height);
-    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, width, height, 0, 0, 0, 24, bytes,
-                  canvas.constBits());
+    Send(pixmap, canvas, 0, 0);
     xcb_copy_area(c, pixmap, window_, gc_, 0, 0, x, y, width, height);
     for (const KeptPictures::Picture dropped : kept_.Keep(look, pixmap)) {
         xcb_free_pixmap(c, dropped);
+    }
+}
+
+void X11Presenter::Send(std::uint32_t drawable, const QImage& canvas, std::int16_t x,
+                        std::int16_t y) {
+    const auto width = static_cast<std::uint16_t>(canvas.width());
+    const auto height = static_cast<std::uint16_t>(canvas.height());
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(canvas.constBits());
+    if (shared_ == nullptr || !shared_->Put(drawable, gc_, pixels, width, height, x, y)) {
+        xcb_put_image(Connection(connection_), XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc_, width,
+                      height, x, y, 0, 24, static_cast<std::uint32_t>(canvas.sizeInBytes()),
+                      canvas.constBits());
     }
 }
 

@@ -8,6 +8,7 @@
 // it declines, and the caller repaints through Qt.
 
 #include "host/KeptPictures.h"
+#include "host/X11SharedPixels.h"
 
 #include <QImage>
 #include <QRect>
@@ -58,9 +59,14 @@ class X11Presenter {
 
     // What the kept pictures may take on the server together.
     static constexpr std::int64_t kKeptBytes = 2 * 1024 * 1024;
+    // The memory shared with the server for pixels on their way: several
+    // frames' boxes, so that the game waits for the server only now and then.
+    static constexpr std::size_t kSharedBytes = 512 * 1024;
 
   private:
     X11Presenter(QWidget& widget, void* connection, std::uint32_t window, std::uint32_t gc);
+    // Sends the canvas's pixels to a drawable, at x, y.
+    void Send(std::uint32_t drawable, const QImage& canvas, std::int16_t x, std::int16_t y);
 
     QWidget& widget_;
     void* connection_;
@@ -72,6 +78,7 @@ class X11Presenter {
     std::vector<std::uint32_t> pixels_;
     std::list<QImage> canvases_;
     KeptPictures kept_{kKeptBytes};
+    std::unique_ptr<X11SharedPixels> shared_; // null where memory cannot be shared
 };
 
 } // namespace hexhive

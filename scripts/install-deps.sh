@@ -14,7 +14,7 @@ group=${1:-test}
 
 run_packages="
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev libpulse-dev libxcb1-dev libxcb-shape0-dev
+  qt6-base-dev qt6-svg-dev libpulse-dev libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev
   libxkbcommon-dev
   fonts-liberation2
 "

@@ -1,7 +1,8 @@
-// A lone bouncing ball on a real X server (run under Xvfb): its frames go
-// straight onto the window, the recurring ones copied from pictures kept on the
-// server. Whatever happens meanwhile (input, an exposure, a new size, a buffer
-// given back at rest), the window must show the scene exactly as it stands.
+// A lone bouncing ball and a move on a real X server (run under Xvfb): their
+// frames go straight onto the window, their pixels through memory shared with
+// the server, the recurring ones copied from pictures kept on the server.
+// Whatever happens meanwhile (input, an exposure, a new size, a buffer given
+// back at rest), the window must show the scene exactly as it stands.
 
 #include "OwnSettings.h"
 #include "game/BallClip.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -235,6 +237,41 @@ TEST_F(BounceOnX, ANewSizeDuringABounceShowsTheBounceAtThatSize) {
         << "the window never showed the scene at its new size";
     ExpectTheBounceShownFrameByFrame();
     ExpectTheBounceShownFrameByFrame();
+}
+
+TEST_F(BounceOnX, EveryFrameOfAMoveShowsTheSceneAndTheBoardAtRestAfterIt) {
+    SelectABall();
+    // The free cell farthest from the ball: a long walk, whose boxes go round
+    // the memory shared with the server several times.
+    const auto distance = [&](int cell) {
+        const Point a = CellPosition(cell);
+        const Point b = CellPosition(ball_);
+        return std::hypot(a.x - b.x, a.y - b.y);
+    };
+    int target = -1;
+    for (int k = 0; k < NumCells; ++k) {
+        if (!player().scene().Board().cell(k).isBall &&
+            (target < 0 || distance(k) > distance(target))) {
+            target = k;
+        }
+    }
+    const Point centre = BoardToStage(CellPosition(target));
+    player().RunInput([&](Scene& scene) {
+        scene.MousePress(centre);
+        scene.MouseRelease(centre);
+    });
+    ASSERT_TRUE(PollUntil([&] { return !player().scene().Board().cell(ball_).isBall; }))
+        << "the ball was never taken";
+    int frames = 0;
+    while (!player().scene().AtRest()) {
+        ASSERT_LT(frames, 500) << "the move never ended";
+        QTest::qWait(15);
+        // What went through Qt's paint reaches the screen once Qt gets to it.
+        ASSERT_TRUE(PollUntil([&] { return ShowsTheScene(Inner()); }, 1000)) << "frame " << frames;
+        ++frames;
+    }
+    EXPECT_GT(frames, 10) << "the move was too short to tell";
+    EXPECT_TRUE(PollUntil([&] { return ShowsTheScene(Inner()); }));
 }
 
 TEST_F(BounceOnX, AnExposureAtRestAfterTheBufferWentIsDrawnAgainWhole) {
