@@ -65,7 +65,6 @@ X11Presenter::X11Presenter(QWidget& widget, void* connection, std::uint32_t wind
       shared_(X11SharedPixels::Attach(Connection(connection), kSharedBytes)) {}
 
 X11Presenter::~X11Presenter() {
-    shared_.reset();
     xcb_connection_t* c = Connection(connection_);
     for (const KeptPictures::Picture pixmap : kept_.Clear()) {
         xcb_free_pixmap(c, pixmap);
