@@ -28,9 +28,9 @@ bool TakesMemoryAsFile(xcb_connection_t* c) {
     }
     xcb_shm_query_version_reply_t* version =
         xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
-    const bool takes = version != nullptr &&
-                       (version->major_version > 1 ||
-                        (version->major_version == 1 && version->minor_version >= 2));
+    const bool takes =
+        version != nullptr && (version->major_version > 1 ||
+                               (version->major_version == 1 && version->minor_version >= 2));
     free(version);
     return takes;
 }
@@ -67,8 +67,8 @@ std::unique_ptr<X11SharedPixels> X11SharedPixels::Attach(xcb_connection_t* conne
         new X11SharedPixels(connection, segment, memory, capacity));
 }
 
-X11SharedPixels::X11SharedPixels(xcb_connection_t* connection, std::uint32_t segment,
-                                 void* memory, std::size_t capacity)
+X11SharedPixels::X11SharedPixels(xcb_connection_t* connection, std::uint32_t segment, void* memory,
+                                 std::size_t capacity)
     : connection_(connection), segment_(segment), memory_(memory), places_(capacity) {}
 
 X11SharedPixels::~X11SharedPixels() {
