@@ -121,8 +121,11 @@ void SceneClock::RunDueFrames() {
         scheduler_.Wake(now);
         dozing_ = false;
     }
-    const StageChange change = ChangeAlone();
+    StageChange change = ChangeAlone();
     const int ran = scheduler_.RunDueFrames(now);
+    if (change.kind == StageChange::Kind::LoneCarrier && !scene_.CarrierAlone()) {
+        change = {}; // the ball landed within these frames
+    }
     if (scheduler_.Asleep()) {
         // Nothing moves until the player acts: no wake-ups at all meanwhile.
         timer_.stop();
@@ -136,14 +139,17 @@ void SceneClock::RunDueFrames() {
 }
 
 StageChange SceneClock::ChangeAlone() const {
-    // While one ball bounces, or the help window's face moves, and nothing else
-    // does, the frames change that alone, and the rest of the stage need not be
-    // looked at again.
+    // While one ball bounces, the help window's face moves or the carrier walks,
+    // and nothing else does, the frames change that alone, and the rest of the
+    // stage need not be looked at again.
     if (const std::optional<int> ball = scene_.LoneBounce()) {
         return {StageChange::Kind::LoneBall, *ball};
     }
     if (scene_.FaceAlone()) {
         return {StageChange::Kind::LoneFace};
+    }
+    if (scene_.CarrierAlone()) {
+        return {StageChange::Kind::LoneCarrier};
     }
     return {};
 }

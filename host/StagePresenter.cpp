@@ -47,9 +47,11 @@ void StagePresenter::Present(const Scene& scene, StageChange change) {
     // Where the frames changed one thing alone, only that is looked at again.
     const bool loneBall = change.kind == StageChange::Kind::LoneBall && shownAsSeen_;
     const bool loneFace = change.kind == StageChange::Kind::LoneFace && shownAsSeen_;
-    QRegion changed = loneBall   ? painter_.ChangedBall(scene, change.ball, target)
-                      : loneFace ? painter_.ChangedFace(scene, target)
-                                 : painter_.ChangedRegion(scene, target);
+    const bool loneCarrier = change.kind == StageChange::Kind::LoneCarrier && shownAsSeen_;
+    QRegion changed = loneBall      ? painter_.ChangedBall(scene, change.ball, target)
+                      : loneFace    ? painter_.ChangedFace(scene, target)
+                      : loneCarrier ? painter_.ChangedCarrier(scene, target)
+                                    : painter_.ChangedRegion(scene, target);
     if (!stale_.isEmpty()) {
         changed += stale_ & QRegion(target);
         stale_ = QRegion();

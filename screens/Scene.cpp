@@ -97,6 +97,12 @@ std::optional<int> Scene::FaceAlone() const {
     return help->faceFrame;
 }
 
+bool Scene::CarrierAlone() const {
+    const CarrierState& carrier = board_.carrier();
+    return initialized_ && !windows_.AnyOpen() && board_.vars().Moving && !board_.vars().AddNew &&
+           carrier.Tazel && carrier.MBall && PlayingBalls().first == 0;
+}
+
 std::int64_t Scene::NowMs() {
     return services_.nowMs ? services_.nowMs() : 0;
 }

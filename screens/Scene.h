@@ -53,6 +53,11 @@ class Scene final : private BoardServices, private WindowServices {
     // The help face's frame, when the face is all that changes with time (the
     // help window open over a board that waits, no ball playing).
     [[nodiscard]] std::optional<int> FaceAlone() const;
+    // True while the carrier walks a ball and nothing else changes with time: no
+    // window open, no ball on the board playing. Frames that begin and end so
+    // change the carrier and the ball it carries alone; the landing, which
+    // changes more, takes the carrier away.
+    [[nodiscard]] bool CarrierAlone() const;
 
     // The player's mouse, in stage coordinates (690 x 600).
     void MousePress(Point stage);

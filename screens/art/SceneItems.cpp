@@ -74,15 +74,8 @@ DrawItem BallItem(std::string id, const BallClip& clip, Point at, double scaleX,
     return item;
 }
 
-void AddBoard(const HexBoard& board, bool marked, DrawList& items) {
-    for (const int k : PlacementList()) {
-        const Cell& cell = board.cell(k);
-        if (cell.Ball) {
-            items.push_back(BallItem(CellBallId(k), *cell.Ball, CellPosition(k), kBallScale,
-                                     kBallScale, marked));
-        }
-    }
-    const CarrierState& carrier = board.carrier();
+// The carried ball below the carrier.
+void AddCarrier(const CarrierState& carrier, bool marked, DrawList& items) {
     if (carrier.MBall) {
         const CarriedBall& ball = *carrier.MBall;
         items.push_back(BallItem("carried ball", ball.clip, Point{ball.x, ball.y}, ball.scaleX,
@@ -91,6 +84,17 @@ void AddBoard(const HexBoard& board, bool marked, DrawList& items) {
     if (carrier.Tazel) {
         items.push_back(CarrierItem(*carrier.Tazel));
     }
+}
+
+void AddBoard(const HexBoard& board, bool marked, DrawList& items) {
+    for (const int k : PlacementList()) {
+        const Cell& cell = board.cell(k);
+        if (cell.Ball) {
+            items.push_back(BallItem(CellBallId(k), *cell.Ball, CellPosition(k), kBallScale,
+                                     kBallScale, marked));
+        }
+    }
+    AddCarrier(board.carrier(), marked, items);
 }
 
 // The window's own sprites first (with the focus mark on a stop of its own), then
@@ -153,6 +157,11 @@ std::optional<DrawItem> CellBallItem(const Scene& scene, int k) {
     }
     return BallItem(CellBallId(k), *cell.Ball, CellPosition(k), kBallScale, kBallScale,
                     scene.ColourMarks());
+}
+
+void CarrierItems(const Scene& scene, DrawList& items) {
+    items.clear();
+    AddCarrier(scene.Board().carrier(), scene.ColourMarks(), items);
 }
 
 std::optional<DrawItem> HelpFaceItem(const Scene& scene) {

@@ -21,6 +21,10 @@ void SceneItems(const Scene& scene, DrawList& items);
 // when the cell holds no ball.
 [[nodiscard]] std::optional<DrawItem> CellBallItem(const Scene& scene, int k);
 [[nodiscard]] std::string CellBallId(int k);
+// The items of SceneItems that move while the carrier walks alone
+// (Scene::CarrierAlone): the ball it carries and the carrier, into `items`,
+// emptied first.
+void CarrierItems(const Scene& scene, DrawList& items);
 // The one item of SceneItems that moves while the help window's face is alone
 // in moving (Scene::FaceAlone); none when the help window is closed.
 [[nodiscard]] std::optional<DrawItem> HelpFaceItem(const Scene& scene);

@@ -54,7 +54,7 @@ void StagePainter::Paint(QPainter& painter, const Scene& scene, const QRect& tar
     Draw(painter, placed, target, devicePixelRatio);
     painted_ = std::move(placed);
     paintedTarget_ = target;
-    replacement_.reset();
+    replacements_.clear();
     sprites_.FrameShown();
 }
 
@@ -68,10 +68,12 @@ void StagePainter::PaintShown(QPainter& painter, const QRect& target, qreal devi
 }
 
 void StagePainter::TakeLatestAsShown(const QRect& target) {
-    if (replacement_) {
-        painted_.items[replacement_->index] = std::move(replacement_->item);
-        painted_.rects[replacement_->index] = replacement_->rect;
-        replacement_.reset();
+    if (!replacements_.empty()) {
+        for (Replacement& replacement : replacements_) {
+            painted_.items[replacement.index] = std::move(replacement.item);
+            painted_.rects[replacement.index] = replacement.rect;
+        }
+        replacements_.clear();
     } else {
         // Swapped, not moved: the next frame's list reuses this one's storage.
         std::swap(painted_, latest_);
@@ -83,12 +85,13 @@ void StagePainter::TakeLatestAsShown(const QRect& target) {
 
 art::BoxLook StagePainter::LatestLook(const QRect& box, const QRect& target) const {
     const QTransform toTarget = StageToTarget(target);
-    const Placed& latest = replacement_ ? painted_ : latest_;
+    const bool replacing = !replacements_.empty();
+    const Placed& latest = replacing ? painted_ : latest_;
     art::BoxLook look{target.size(), box, {}};
     for (std::size_t i = 0; i < latest.items.size(); ++i) {
-        const bool replaced = replacement_ && replacement_->index == i;
-        const art::DrawItem& item = replaced ? replacement_->item : latest.items[i];
-        const QRect& rect = replaced ? replacement_->rect : latest.rects[i];
+        const Replacement* replaced = replacing ? ReplacementAt(i) : nullptr;
+        const art::DrawItem& item = replaced != nullptr ? replaced->item : latest.items[i];
+        const QRect& rect = replaced != nullptr ? replaced->rect : latest.rects[i];
         // The same test as Draw's, so that the look names exactly what is drawn.
         if (rect.intersects(box)) {
             look.layers.push_back(
@@ -130,7 +133,7 @@ void StagePainter::Draw(QPainter& painter, const Placed& placed, const QRect& ta
 }
 
 QRegion StagePainter::ChangedRegion(const Scene& scene, const QRect& target) {
-    replacement_.reset();
+    replacements_.clear();
     art::SceneItems(scene, latest_.items);
     PlaceRects(latest_, target);
     if (target != paintedTarget_) {
@@ -163,36 +166,68 @@ QRegion Covered(const QRect& now, const QRect& before, const QRect& target) {
 } // namespace
 
 QRegion StagePainter::ChangedBall(const Scene& scene, int cell, const QRect& target) {
-    return ChangedAlone(scene, art::CellBallItem(scene, cell), target);
+    aloneItems_.clear();
+    if (std::optional<art::DrawItem> item = art::CellBallItem(scene, cell)) {
+        aloneItems_.push_back(std::move(*item));
+    }
+    return ChangedAlone(scene, target);
 }
 
 QRegion StagePainter::ChangedFace(const Scene& scene, const QRect& target) {
-    return ChangedAlone(scene, art::HelpFaceItem(scene), target);
+    aloneItems_.clear();
+    if (std::optional<art::DrawItem> item = art::HelpFaceItem(scene)) {
+        aloneItems_.push_back(std::move(*item));
+    }
+    return ChangedAlone(scene, target);
 }
 
-QRegion StagePainter::ChangedAlone(const Scene& scene, std::optional<art::DrawItem> item,
-                                   const QRect& target) {
-    if (target != paintedTarget_ || !item) {
+QRegion StagePainter::ChangedCarrier(const Scene& scene, const QRect& target) {
+    art::CarrierItems(scene, aloneItems_);
+    return ChangedAlone(scene, target);
+}
+
+QRegion StagePainter::ChangedAlone(const Scene& scene, const QRect& target) {
+    if (target != paintedTarget_ || aloneItems_.empty()) {
         return ChangedRegion(scene, target);
     }
-    // Frame after frame it is the same item: its place in the list is tried first.
-    std::size_t index = loneIndex_;
-    if (index >= painted_.items.size() || painted_.items[index].id != item->id) {
-        index = static_cast<std::size_t>(
-            std::find_if(painted_.items.begin(), painted_.items.end(),
-                         [&item](const art::DrawItem& painted) { return painted.id == item->id; }) -
-            painted_.items.begin());
+    replacements_.clear();
+    loneIndices_.resize(aloneItems_.size(), 0);
+    const QTransform toTarget = StageToTarget(target);
+    QRegion changed;
+    for (std::size_t j = 0; j < aloneItems_.size(); ++j) {
+        art::DrawItem& item = aloneItems_[j];
+        // Frame after frame it is the same item: its place in the list is tried first.
+        const std::size_t index = PaintedIndexOf(item.id, loneIndices_[j]);
+        if (index == painted_.items.size()) {
+            return ChangedRegion(scene, target);
+        }
+        loneIndices_[j] = index;
+        const QRect rect = TargetRect(item, toTarget);
+        const QRect& before = painted_.rects[index];
+        if (!SameLook(item, rect, painted_.items[index], before)) {
+            changed += Covered(rect, before, target);
+        }
+        replacements_.push_back({index, std::move(item), rect});
     }
-    if (index == painted_.items.size()) {
-        return ChangedRegion(scene, target);
-    }
-    loneIndex_ = index;
     latest_.Clear();
-    const QRect rect = TargetRect(*item, StageToTarget(target));
-    const QRect before = painted_.rects[index];
-    const bool same = SameLook(*item, rect, painted_.items[index], before);
-    replacement_ = Replacement{index, std::move(*item), rect};
-    return same ? QRegion() : Covered(rect, before, target);
+    return changed;
+}
+
+std::size_t StagePainter::PaintedIndexOf(const std::string& id, std::size_t hint) const {
+    if (hint < painted_.items.size() && painted_.items[hint].id == id) {
+        return hint;
+    }
+    return static_cast<std::size_t>(
+        std::find_if(painted_.items.begin(), painted_.items.end(),
+                     [&id](const art::DrawItem& painted) { return painted.id == id; }) -
+        painted_.items.begin());
+}
+
+const StagePainter::Replacement* StagePainter::ReplacementAt(std::size_t index) const {
+    const auto found = std::find_if(
+        replacements_.begin(), replacements_.end(),
+        [index](const Replacement& replacement) { return replacement.index == index; });
+    return found == replacements_.end() ? nullptr : &*found;
 }
 
 QRegion StagePainter::Difference(const Placed& now) const {

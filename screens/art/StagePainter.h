@@ -38,6 +38,9 @@ class StagePainter {
     [[nodiscard]] QRegion ChangedBall(const Scene& scene, int cell, const QRect& target);
     // As ChangedBall, for the help window's face.
     [[nodiscard]] QRegion ChangedFace(const Scene& scene, const QRect& target);
+    // As ChangedBall, for frames that can have changed nothing but the carrier
+    // and the ball it carries (Scene::CarrierAlone).
+    [[nodiscard]] QRegion ChangedCarrier(const Scene& scene, const QRect& target);
     // Draws the scene as the last ChangedRegion saw it, without walking the
     // scene again, and takes that as painted.
     void PaintLatest(QPainter& painter, const QRect& target, qreal devicePixelRatio);
@@ -65,7 +68,7 @@ class StagePainter {
         }
     };
 
-    // The latest frame as the painted one with one sprite put in another's place.
+    // One sprite of the painted frame put in another's place.
     struct Replacement {
         std::size_t index = 0;
         art::DrawItem item;
@@ -77,16 +80,22 @@ class StagePainter {
     static void PlaceRects(Placed& placed, const QRect& target);
     [[nodiscard]] QRegion Difference(const Placed& now) const;
     void Draw(QPainter& painter, const Placed& placed, const QRect& target, qreal devicePixelRatio);
-    // As ChangedRegion, where `item` as the scene has it now can be the only
-    // change since the last frame painted; the whole scene when there is none.
-    [[nodiscard]] QRegion ChangedAlone(const Scene& scene, std::optional<art::DrawItem> item,
-                                       const QRect& target);
+    // As ChangedRegion, where the items in aloneItems_, as the scene has them
+    // now, can be the only change since the last frame painted; the whole scene
+    // when there are none.
+    [[nodiscard]] QRegion ChangedAlone(const Scene& scene, const QRect& target);
+    // Where the painted list holds the item of this id, trying `hint` first;
+    // the list's size when it holds none.
+    [[nodiscard]] std::size_t PaintedIndexOf(const std::string& id, std::size_t hint) const;
+    [[nodiscard]] const Replacement* ReplacementAt(std::size_t index) const;
 
     art::SpriteCache sprites_;
-    // The latest frame: a whole list, or the painted one with one sprite replaced.
+    // The latest frame: a whole list, or (while replacements_ holds any) the
+    // painted one with a few sprites replaced.
     Placed latest_;
-    std::optional<Replacement> replacement_;
-    std::size_t loneIndex_ = 0; // where the item changing alone last stood in the list
+    std::vector<Replacement> replacements_;
+    art::DrawList aloneItems_;
+    std::vector<std::size_t> loneIndices_; // where each item changing alone last stood
     Placed painted_;
     QRect paintedTarget_;
 };

@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 #include <optional>
 #include <utility>
 #include <vector>
@@ -247,6 +249,89 @@ TEST(LoneFaceTest, LookingAtTheFaceAloneFindsWhatTheWholeSceneShows) {
         whole.TakeLatestAsShown(kTarget);
     }
     EXPECT_GT(moved, 4) << "the face glances and comes back, twice";
+    EXPECT_EQ(image, rig.Render(kSize).convertToFormat(QImage::Format_RGB32));
+}
+
+// The free cell farthest from cell k, for a long walk.
+int FarthestFreeCell(const HexBoard& board, int k) {
+    const Point from = CellPosition(k);
+    int farthest = -1;
+    double longest = -1;
+    for (int cell = 0; cell < NumCells; ++cell) {
+        const Point to = CellPosition(cell);
+        const double length = std::hypot(to.x - from.x, to.y - from.y);
+        if (!board.cell(cell).isBall && length > longest) {
+            farthest = cell;
+            longest = length;
+        }
+    }
+    return farthest;
+}
+
+bool AnyBallPlays(const HexBoard& board) {
+    for (int k = 0; k < NumCells; ++k) {
+        if (board.cell(k).Ball && board.cell(k).Ball->playing) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The same for the carrier's walk, over two long moves, the second begun while
+// the first one's new balls still appear: the frames in which the carrier walks
+// alone look at it and its ball only.
+TEST(LoneCarrierTest, LookingAtTheCarrierAloneFindsWhatTheWholeSceneShows) {
+    StageRig rig;
+    rig.CloseHelp();
+    rig.Frames(6);
+    QImage image = rig.Render(kSize).convertToFormat(QImage::Format_RGB32);
+    StagePainter whole;
+    (void)whole.ChangedRegion(rig.scene(), kTarget);
+    whole.TakeLatestAsShown(kTarget);
+    const auto showWhole = [&] {
+        RepaintLatest(rig, image);
+        (void)whole.ChangedRegion(rig.scene(), kTarget);
+        whole.TakeLatestAsShown(kTarget);
+    };
+    int alone = 0;
+    int besidePlayingBalls = 0;
+    const auto frame = [&] {
+        const bool walking = rig.scene().CarrierAlone();
+        rig.Frames(1);
+        besidePlayingBalls += rig.board().carrier().Tazel && AnyBallPlays(rig.board()) ? 1 : 0;
+        if (!walking || !rig.scene().CarrierAlone()) {
+            showWhole();
+            return;
+        }
+        ++alone;
+        const QRegion changed = rig.painter().ChangedCarrier(rig.scene(), kTarget);
+        EXPECT_EQ(changed, whole.ChangedRegion(rig.scene(), kTarget)) << "frame " << alone;
+        if (!changed.isEmpty()) {
+            const QRect box = changed.boundingRect();
+            EXPECT_EQ(rig.painter().LatestLook(box, kTarget), whole.LatestLook(box, kTarget));
+            LayLatest(rig.painter(), box, image);
+        }
+        whole.TakeLatestAsShown(kTarget);
+    };
+    for (int move = 0; move < 2; ++move) {
+        const int k = rig.BallWithFreeNeighbour(West);
+        const int finish = FarthestFreeCell(rig.board(), k);
+        rig.Click(StageRig::CellOnStage(k));
+        showWhole();
+        frame();
+        rig.Click(StageRig::CellOnStage(finish));
+        showWhole();
+        frame();
+        while (rig.board().vars().Moving || rig.board().vars().AddNew) {
+            frame();
+        }
+        EXPECT_TRUE(rig.board().cell(finish).isBall) << "move " << move << " did not land";
+    }
+    for (int n = 0; n < 50; ++n) {
+        frame();
+    }
+    EXPECT_GT(alone, 40) << "a walk across the board is mostly the carrier alone";
+    EXPECT_GT(besidePlayingBalls, 0) << "the second walk began after the new balls stood";
     EXPECT_EQ(image, rig.Render(kSize).convertToFormat(QImage::Format_RGB32));
 }
 

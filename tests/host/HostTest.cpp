@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -142,6 +143,53 @@ TEST(SceneClock, CarriesCommandsOutInputInAndSaysWhatFramesChanged) {
                runs.back().ball == ball;
     })) << "the frames of a lone bounce were not said to change that ball alone";
 }
+// A run of frames is said to change the carrier alone only if it walks alone
+// after them too: the run in which the ball lands changes more.
+TEST(SceneClock, SaysTheCarrierWalksAloneOnlyWhileItDoes) {
+    int alone = 0;
+    int claimedAfterTheWalk = 0;
+    SceneClock* running = nullptr;
+    SceneClock clock([](std::string_view, std::string_view) {},
+                     [&](StageChange change) {
+                         if (change.kind == StageChange::Kind::LoneCarrier) {
+                             ++alone;
+                             claimedAfterTheWalk += running->scene().CarrierAlone() ? 0 : 1;
+                         }
+                     });
+    running = &clock;
+    clock.Start();
+    clock.Begin();
+    (void)clock.Drive([](Scene& scene) { scene.Key(SceneKey::Enter); });
+    const HexBoard& board = clock.scene().Board();
+    ASSERT_TRUE(PollUntil([&] { return clock.scene().AtRest(); }));
+    int ball = -1;
+    for (int k = 0; k < NumCells && ball < 0; ++k) {
+        ball = board.cell(k).isBall ? k : -1;
+    }
+    ASSERT_GE(ball, 0);
+    int finish = -1;
+    double longest = 0;
+    for (int k = 0; k < NumCells; ++k) {
+        const Point a = CellPosition(ball);
+        const Point b = CellPosition(k);
+        if (!board.cell(k).isBall && std::hypot(a.x - b.x, a.y - b.y) > longest) {
+            finish = k;
+            longest = std::hypot(a.x - b.x, a.y - b.y);
+        }
+    }
+    for (const int k : {ball, finish}) {
+        const Point centre = BoardToStage(CellPosition(k));
+        (void)clock.Drive([&](Scene& scene) {
+            scene.MousePress(centre);
+            scene.MouseRelease(centre);
+        });
+    }
+    ASSERT_TRUE(PollUntil([&] { return board.vars().Moving; })) << "the move did not start";
+    ASSERT_TRUE(PollUntil([&] { return !board.vars().Moving; })) << "the ball did not land";
+    EXPECT_GT(alone, 5);
+    EXPECT_EQ(claimedAfterTheWalk, 0);
+}
+
 TEST_F(Host, OnlyExactCommandNamesAct) {
     for (const char* name : {"Exit", "exit ", " exit", "EXIT", "", "quit", "showmenu", "unknown"}) {
         Command(QString::fromUtf8(name), "x");
