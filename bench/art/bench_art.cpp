@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <memory>
 #include <random>
 
 namespace hexhive {
@@ -50,6 +52,21 @@ class Rig {
             }
         }
         return kNoCell;
+    }
+    // The free cell farthest from cell k, for a long walk.
+    [[nodiscard]] int FarthestFree(int k) const {
+        const Point from = CellPosition(k);
+        int farthest = kNoCell;
+        double longest = -1;
+        for (int cell = 0; cell < NumCells; ++cell) {
+            const Point to = CellPosition(cell);
+            const double length = std::hypot(to.x - from.x, to.y - from.y);
+            if (!scene_.Board().cell(cell).isBall && length > longest) {
+                farthest = cell;
+                longest = length;
+            }
+        }
+        return farthest;
     }
     Scene& scene() { return scene_; }
 
@@ -125,6 +142,45 @@ void BM_ChangedFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChangedFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A frame of the carrier's walk across the board as the player widget shows
+// it: what changed is looked for in the whole scene (0) or in the carrier and
+// its ball alone (1), and that box is drawn. A walk that ends starts again.
+void BM_WalkFrame(benchmark::State& state) {
+    const bool alone = state.range(0) == 1;
+    StagePainter stage;
+    QImage box(kLarge.size(), QImage::Format_RGB32);
+    std::unique_ptr<Rig> rig;
+    const auto startWalk = [&] {
+        rig = std::make_unique<Rig>();
+        const int from = rig->Mover();
+        rig->Click(from);
+        rig->Frames(1);
+        rig->Click(rig->FarthestFree(from));
+        while (!rig->scene().CarrierAlone()) {
+            rig->Frames(1);
+        }
+        (void)stage.ChangedRegion(rig->scene(), kLarge);
+        stage.TakeLatestAsShown(kLarge);
+    };
+    startWalk();
+    for (auto _ : state) {
+        rig->Frames(1);
+        if (!rig->scene().CarrierAlone()) {
+            state.PauseTiming();
+            startWalk();
+            state.ResumeTiming();
+            continue;
+        }
+        const QRegion changed = alone ? stage.ChangedCarrier(rig->scene(), kLarge)
+                                      : stage.ChangedRegion(rig->scene(), kLarge);
+        QPainter painter(&box);
+        painter.setClipRect(changed.boundingRect());
+        stage.PaintLatest(painter, kLarge, 1);
+        benchmark::DoNotOptimize(box.constBits());
+    }
+}
+BENCHMARK(BM_WalkFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The start of a game as the player widget draws it: the first frame with the
 // help window open, every sprite rendered afresh, and the frames that follow it
