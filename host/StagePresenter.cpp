@@ -195,13 +195,10 @@ bool StagePresenter::PresentDirectly(const QRegion& changed,
         const QRect& box = (*boxes)[i];
         if (!direct->ShowKept(looks[i], box.topLeft())) {
             allKept = false;
-            QImage& canvas = direct->Canvas(box.size());
-            {
-                QPainter painter(&canvas);
-                painter.translate(-box.topLeft());
-                painter.setClipRect(box);
-                painter_.PaintShown(painter, widget_.rect(), widget_.devicePixelRatioF());
-            }
+            QPainter& painter = direct->Canvas(box.size());
+            painter.translate(-box.topLeft());
+            painter.setClipRect(box);
+            painter_.PaintShown(painter, widget_.rect(), widget_.devicePixelRatioF());
             direct->Put(box.topLeft(), looks[i]);
         }
         if (!bufferReleased_) {

@@ -78,7 +78,7 @@ bool X11Presenter::Fits(const QSize& size) const {
            maxRequestBytes_;
 }
 
-QImage& X11Presenter::Canvas(const QSize& size) {
+QPainter& X11Presenter::Canvas(const QSize& size) {
     const std::size_t needed = std::size_t(size.width()) * std::size_t(size.height());
     if (pixels_.size() < needed) {
         // Every canvas shares these pixels: made anew, they would leave the
@@ -86,27 +86,31 @@ QImage& X11Presenter::Canvas(const QSize& size) {
         canvases_.clear();
         pixels_.resize(needed);
     }
-    // A canvas keeps its paint engine, which costs more to set up than a box
-    // of a ball costs to draw; boxes of a few sizes recur frame after frame.
+    // Boxes of a few sizes recur frame after frame.
     auto found = std::find_if(canvases_.begin(), canvases_.end(),
-                              [&](const QImage& canvas) { return canvas.size() == size; });
+                              [&](const Sheet& sheet) { return sheet.image.size() == size; });
     if (found == canvases_.end()) {
         if (canvases_.size() >= kCanvases) {
             canvases_.pop_back();
         }
+        Sheet& sheet = canvases_.emplace_front();
         // Rows without padding, as the server reads them.
-        canvases_.emplace_front(reinterpret_cast<uchar*>(pixels_.data()), size.width(),
-                                size.height(), size.width() * 4, QImage::Format_RGB32);
+        sheet.image = QImage(reinterpret_cast<uchar*>(pixels_.data()), size.width(), size.height(),
+                             size.width() * 4, QImage::Format_RGB32);
+        sheet.painter = std::make_unique<QPainter>(&sheet.image);
     } else if (found != canvases_.begin()) {
         canvases_.splice(canvases_.begin(), canvases_, found);
     }
-    return canvases_.front();
+    QPainter& painter = *canvases_.front().painter;
+    painter.resetTransform();
+    painter.setClipping(false);
+    return painter;
 }
 
 void X11Presenter::Put(const QPoint& at, const art::BoxLook& look) {
     const QPoint inWindow = widget_.mapTo(widget_.window(), at);
     xcb_connection_t* c = Connection(connection_);
-    const QImage& canvas = canvases_.front();
+    const QImage& canvas = canvases_.front().image;
     const auto width = static_cast<std::uint16_t>(canvas.width());
     const auto height = static_cast<std::uint16_t>(canvas.height());
     const auto x = static_cast<std::int16_t>(inWindow.x());

@@ -11,6 +11,7 @@
 #include "host/X11SharedPixels.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 
 #include <cstdint>
@@ -36,9 +37,11 @@ class X11Presenter {
     [[nodiscard]] std::uintptr_t Window() const { return window_; }
     // Whether a rectangle this large goes in one request.
     [[nodiscard]] bool Fits(const QSize& size) const;
-    // An image of the given size to draw into, then passed to Put; reused from
-    // frame to frame. Asking for another size makes the one before unusable.
-    [[nodiscard]] QImage& Canvas(const QSize& size);
+    // A painter, with no transform and no clip, on an image of the given size
+    // to draw into before Put. Images of a few sizes are kept from frame to
+    // frame with their painters; asking for another size makes the one before
+    // unusable.
+    [[nodiscard]] QPainter& Canvas(const QSize& size);
     // Puts the canvas, drawn with this look, onto the window with its top-left
     // corner at widget point `at`.
     void Put(const QPoint& at, const art::BoxLook& look);
@@ -76,7 +79,13 @@ class X11Presenter {
     // How many canvases of different sizes are kept, the latest first.
     static constexpr std::size_t kCanvases = 8;
     std::vector<std::uint32_t> pixels_;
-    std::list<QImage> canvases_;
+    // A painter set up costs more than a ball's box costs to draw: each canvas
+    // keeps its own open.
+    struct Sheet {
+        QImage image;
+        std::unique_ptr<QPainter> painter; // ends before its image goes
+    };
+    std::list<Sheet> canvases_;
     KeptPictures kept_{kKeptBytes};
     std::unique_ptr<X11SharedPixels> shared_; // null where memory cannot be shared
 };
