@@ -190,6 +190,7 @@ bool StagePresenter::PresentDirectly(const QRegion& changed,
         looks.push_back(painter_.LatestLook(box, widget_.rect()));
     }
     painter_.TakeLatestAsShown(widget_.rect());
+    const qreal ratio = widget_.devicePixelRatioF(); // asked of the window each time
     bool allKept = true;
     for (std::size_t i = 0; i < boxes->size(); ++i) {
         const QRect& box = (*boxes)[i];
@@ -198,7 +199,7 @@ bool StagePresenter::PresentDirectly(const QRegion& changed,
             QPainter& painter = direct->Canvas(box.size());
             painter.translate(-box.topLeft());
             painter.setClipRect(box);
-            painter_.PaintShown(painter, widget_.rect(), widget_.devicePixelRatioF());
+            painter_.PaintShown(painter, widget_.rect(), ratio);
             direct->Put(box.topLeft(), looks[i]);
         }
         if (!bufferReleased_) {

@@ -103,19 +103,13 @@ void SpriteCache::Erase(std::unordered_map<std::string, Entry>::iterator entry) 
 }
 
 void SpriteCache::DropLargeUnused(const DrawList& shown) {
-    // Looked up only when some sprite may go, which most paints find none may.
-    std::unordered_set<std::string_view> onStage;
-    const auto isShown = [&](const std::string& key) {
-        if (onStage.empty()) {
-            for (const DrawItem& item : shown) {
-                onStage.insert(item.key);
-            }
-        }
-        return onStage.contains(key);
-    };
-    // Only the few large sprites are looked at; the map may hold hundreds.
+    // Only the few large sprites are looked at, each in the short list shown;
+    // the map may hold hundreds.
     for (auto large = large_.begin(); large != large_.end();) {
-        if (isShown(large->key)) {
+        const bool shownNow = std::any_of(shown.begin(), shown.end(), [&](const DrawItem& item) {
+            return item.key == large->key;
+        });
+        if (shownNow) {
             ++large;
             continue;
         }
@@ -126,9 +120,13 @@ void SpriteCache::DropLargeUnused(const DrawList& shown) {
     // Over budget, the small sprites shown longest ago go first; those on the
     // stage stay.
     if (smallBytes_ > kBudgetBytes) {
+        std::unordered_set<std::string_view> onStage;
+        for (const DrawItem& item : shown) {
+            onStage.insert(item.key);
+        }
         std::vector<std::unordered_map<std::string, Entry>::iterator> unshown;
         for (auto entry = sprites_.begin(); entry != sprites_.end(); ++entry) {
-            if (entry->second.bytes < kLargeSpriteBytes && !isShown(entry->first)) {
+            if (entry->second.bytes < kLargeSpriteBytes && !onStage.contains(entry->first)) {
                 unshown.push_back(entry);
             }
         }
