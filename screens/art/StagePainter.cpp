@@ -160,7 +160,12 @@ QRegion Covered(const QRect& now, const QRect& before, const QRect& target) {
     if (oneColumn) {
         return {now.united(before) & target};
     }
-    return (QRegion(now) + before) & QRegion(target);
+    QRegion covered = QRegion(now) + before;
+    // Most sprites stand wholly inside: then the region needs no cutting.
+    if (!target.contains(now) || !target.contains(before)) {
+        covered &= target;
+    }
+    return covered;
 }
 
 } // namespace
