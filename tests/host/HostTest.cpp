@@ -148,15 +148,13 @@ TEST(SceneClock, CarriesCommandsOutInputInAndSaysWhatFramesChanged) {
 TEST(SceneClock, SaysTheCarrierWalksAloneOnlyWhileItDoes) {
     int alone = 0;
     int claimedAfterTheWalk = 0;
-    SceneClock* running = nullptr;
     SceneClock clock([](std::string_view, std::string_view) {},
                      [&](StageChange change) {
                          if (change.kind == StageChange::Kind::LoneCarrier) {
                              ++alone;
-                             claimedAfterTheWalk += running->scene().CarrierAlone() ? 0 : 1;
+                             claimedAfterTheWalk += clock.scene().CarrierAlone() ? 0 : 1;
                          }
                      });
-    running = &clock;
     clock.Start();
     clock.Begin();
     (void)clock.Drive([](Scene& scene) { scene.Key(SceneKey::Enter); });
