@@ -6,7 +6,7 @@
 # and then the free cell.
 #
 # Uses from perf.sh: $work $bench $xvfb $hz $settle $seconds, cpu_ticks,
-# switches, switch_rate, record, percent.
+# switches, sample_switches, stop_sampling, switch_rate, record, percent.
 # shellcheck shell=sh disable=SC2154
 
 moves=${MOVES:-15}
@@ -167,6 +167,7 @@ play() { # app run
   close_help "$app"
 
   a=$(cpu_ticks "$pid"); x=$(cpu_ticks "$xvfb"); s=$(switches "$pid")
+  sample_switches "$pid" "$work/switches"
   start=$(now)
   clears=0; before=""; move=0
   while [ "$move" -lt "$moves" ]; do
@@ -185,7 +186,8 @@ play() { # app run
   done
   sleep_until "$(awk -v s="$start" -v m="$moves" -v p="$move_seconds" 'BEGIN {printf "%.3f\n", s + m * p}')"
   running "$app" || return 0
-  b=$(cpu_ticks "$pid"); y=$(cpu_ticks "$xvfb"); t=$(switches "$pid")
+  b=$(cpu_ticks "$pid"); y=$(cpu_ticks "$xvfb"); stop_sampling
+  t=$(cat "$work/switches"; switches "$pid")
   elapsed=$(awk -v s="$start" -v e="$(now)" 'BEGIN {printf "%.3f\n", e - s}')
   sleep 1.5 # the last move's clear or new balls have come
   # shellcheck disable=SC2046 # the move's five numbers

@@ -6,9 +6,10 @@
 #   - ordinary play: MOVES (default 15) moves, one every MOVE_SECONDS (3),
 #     each picked from the screen and clicked (see perf-play.sh): the game's
 #     CPU a move, the game's and the X server's CPU over the moves, context
-#     switches a second (all threads), resident set and the X server's memory
-#     for the game's windows and pictures (xrestop) after start and after the
-#     moves, shared libraries mapped and threads after the moves
+#     switches a second (all threads, those ending meanwhile too), resident
+#     set and the X server's memory for the game's windows and pictures
+#     (xrestop) after start and after the moves, shared libraries mapped and
+#     threads after the moves
 #   - CPU as the game opens, with its help window (the peers: idle), over
 #     HELP_SECONDS (10)
 #   - one selected ball bouncing: the game's and the X server's CPU over
@@ -72,13 +73,22 @@ switches() { # pid
       "$task/status" 2>/dev/null || true
   done
 }
-# The switches a second between two of those lists: a thread that ended
-# meanwhile took its count with it, so only threads living at the end count.
+# Samples those lists every half second into a file until the app ends or
+# stop_sampling: a thread that ends meanwhile (a pool's worker idle too long)
+# keeps the count it had at its last sample, instead of taking it with it.
+sample_switches() { # pid file
+  (while kill -0 "$1" 2>/dev/null; do switches "$1"; sleep 0.5; done >"$2") &
+  sampler=$!
+}
+stop_sampling() { kill "$sampler" 2>/dev/null || true; wait "$sampler" 2>/dev/null || true; }
+# The switches a second between a list and later ones (the newest line of a
+# thread counts; a thread born meanwhile counts from nought).
 switch_rate() { # before after seconds
   echo "$1" | awk -v after="$2" -v s="$3" '
     {before[$1] = $2}
     END {n = split(after, line, "\n")
-         for (i = 1; i <= n; i++) {split(line[i], f, " "); d += f[2] - before[f[1]]}
+         for (i = 1; i <= n; i++) {split(line[i], f, " "); if (f[1] != "") last[f[1]] = f[2]}
+         for (tid in last) d += last[tid] - before[tid]
          printf "%.0f\n", d / s}'
 }
 percent() { # ticks seconds
