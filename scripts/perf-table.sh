@@ -71,4 +71,6 @@ echo "The floor of a Qt program here, same run (bench/perf_floor: a bare window 
 echo "size where the game's stands, Qt's buffer given back, copying a bounce's 19 kept pictures in"
 echo "turn, 25 a second, the pointer resting on them): RSS $(shown floor rss) MB;"
 echo "its CPU $(shown floor cpu) %, the X server's $(shown floor xcpu) %; $(shown floor fps) frames a second,"
-echo "$(shown floor frame_us) µs of both a frame."
+echo "$(shown floor frame_us) µs of both a frame. With what the game cannot drop added (its board's"
+echo "background kept at this size, text in its four faces, the sound library loaded): RSS"
+echo "$(shown floor parts_rss) MB."

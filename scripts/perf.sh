@@ -20,7 +20,8 @@
 #   - the floor of any Qt program here (bench/perf_floor): a bare window of
 #     the game's large size where the game's stands, Qt's buffer given back,
 #     copying a bounce's 19 kept pictures in turn, 25 a second, as the game
-#     does for a bounce it has shown before, the pointer resting on them
+#     does for a bounce it has shown before, the pointer resting on them;
+#     and its memory with what the game cannot drop added (--parts)
 # The peers are installed if missing. The game is bench/perf_game, which is
 # hexhive that also prints where its cells stand; the start-up figure runs the
 # real hexhive.
@@ -129,6 +130,12 @@ qt_floor() {
   fps=$(frames_a_second)
   record floor fps "$fps"
   record floor frame_us "$(per_frame_us "$cpu" "$xcpu" "$fps")"
+  stop
+  # The same with what the game cannot drop: its memory's floor.
+  (cd "$work" && exec "$bench/perf_floor" --copy --no-buffer --parts >/dev/null 2>&1) &
+  pid=$!
+  sleep "$settle"
+  if kill -0 "$pid" 2>/dev/null; then record floor parts_rss "$(rss)"; fi
   stop
 }
 

@@ -10,7 +10,10 @@
 //             what a replay thread would save (the game has none)
 // With --no-buffer, Qt's window-sized buffer is given back a second after the
 // window shows, as the game gives it back once its frames go past Qt; with
-// --hexagon the window is cut to a hexagon, as the game's is.
+// --hexagon the window is cut to a hexagon, as the game's is. With --parts it
+// also holds what the game cannot do without, for the floor of its memory: the
+// board's background kept at this size, text drawn through the font engine in
+// the game's four faces, and the sound library its clearing sound plays through.
 // It prints where the box's middle stands in the window ("box X Y"): a player's
 // pointer rests on the ball they selected, and on this X server a pointer
 // over a changing box costs it more for each frame.
@@ -18,6 +21,8 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QFont>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -29,6 +34,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <thread>
 #include <time.h>
 #include <xcb/xcb.h>
@@ -134,6 +140,30 @@ class Floor final : public QWidget {
     std::atomic<bool> stop_ = false;
 };
 
+// The background is opaque and every pixel of it written, as the game's is.
+QImage KeptParts(QSize size) {
+    QImage background(size, QImage::Format_RGB32);
+    background.fill(Qt::lightGray);
+    QPainter painter(&background);
+    for (const bool bold : {false, true}) {
+        for (const bool italic : {false, true}) {
+            QFont font(QStringLiteral("Liberation Serif"));
+            font.setPixelSize(36);
+            font.setBold(bold);
+            font.setItalic(italic);
+            painter.setFont(font);
+            painter.drawText(QPoint(300 + (bold ? 300 : 0), 900 + (italic ? 40 : 0)),
+                             QStringLiteral("Score: 8"));
+        }
+    }
+    for (const char* library : {"libpulse.so.0", "libpulse-mainloop-glib.so.0"}) {
+        if (dlopen(library, RTLD_NOW) == nullptr) {
+            std::fprintf(stderr, "perf_floor: %s\n", dlerror());
+        }
+    }
+    return background;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +171,7 @@ int main(int argc, char** argv) {
     Mode mode = Mode::Repaint;
     bool noBuffer = false;
     bool hexagon = false;
+    bool parts = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--copy") == 0) {
             mode = Mode::Copy;
@@ -152,9 +183,12 @@ int main(int argc, char** argv) {
             noBuffer = true;
         } else if (std::strcmp(argv[i], "--hexagon") == 0) {
             hexagon = true;
+        } else if (std::strcmp(argv[i], "--parts") == 0) {
+            parts = true;
         }
     }
     Floor floor(mode);
+    const QImage kept = parts ? KeptParts(floor.size()) : QImage();
     // Centred, as the game's window is: where the window stands on the screen
     // changes what a copy costs the X server.
     floor.move(floor.screen()->availableGeometry().center() - floor.rect().center());
