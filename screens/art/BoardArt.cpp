@@ -150,6 +150,7 @@ DrawItem DisplayField(const std::string& id, const std::string& text, const QRec
     item.id = id;
     item.key = id + " " + text;
     item.bounds = box;
+    item.transient = true;
     // Converted only when the sprite is drawn: the item itself is made every frame.
     item.paint = [box, font, align, text](QPainter& painter) {
         DrawField(painter, box, FromEightBit(text), font, colour::kDisplayBlue,

@@ -23,6 +23,9 @@ struct DrawItem {
     // An opaque sprite is laid on this colour and needs no alpha channel; invalid
     // for a sprite with transparent parts.
     QColor background;
+    // A text whose key changes as the game goes on (the score): an old one
+    // seldom comes back, so its sprite is let go as soon as it is not shown.
+    bool transient = false;
     // Draws the sprite around its origin, in stage units.
     std::function<void(QPainter&)> paint;
 };

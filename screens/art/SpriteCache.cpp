@@ -45,6 +45,7 @@ void SpriteCache::Use(double scale, double devicePixelRatio) {
         bytes_ = 0;
         smallBytes_ = 0;
         large_.clear();
+        transient_.clear();
         drawnAhead_.clear();
         scale_ = scale;
         ratio_ = devicePixelRatio;
@@ -66,7 +67,10 @@ const QPixmap& SpriteCache::Sprite(const DrawItem& item) {
         bytes_ += entry.bytes;
         if (entry.bytes < kLargeSpriteBytes) {
             smallBytes_ += entry.bytes;
-        } else {
+        }
+        if (item.transient) {
+            transient_.push_back(item.key);
+        } else if (entry.bytes >= kLargeSpriteBytes) {
             large_.push_back({item.key, entry.pixmap.hasAlphaChannel()});
         }
         found = sprites_.emplace(item.key, std::move(entry)).first;
@@ -103,19 +107,18 @@ void SpriteCache::Erase(std::unordered_map<std::string, Entry>::iterator entry) 
 }
 
 void SpriteCache::DropLargeUnused(const DrawList& shown) {
-    // Only the few large sprites are looked at, each in the short list shown;
-    // the map may hold hundreds.
-    for (auto large = large_.begin(); large != large_.end();) {
-        const bool shownNow = std::any_of(shown.begin(), shown.end(), [&](const DrawItem& item) {
-            return item.key == large->key;
-        });
-        if (shownNow) {
-            ++large;
-            continue;
+    // Only the few large and transient sprites are looked at, each in the
+    // short list shown; the map may hold hundreds.
+    const auto dropIfUnshown = [&](const std::string& key) {
+        const bool shownNow = std::any_of(shown.begin(), shown.end(),
+                                          [&](const DrawItem& item) { return item.key == key; });
+        if (!shownNow) {
+            Erase(sprites_.find(key));
         }
-        Erase(sprites_.find(large->key));
-        large = large_.erase(large);
-    }
+        return !shownNow;
+    };
+    std::erase_if(large_, [&](const Large& large) { return dropIfUnshown(large.key); });
+    std::erase_if(transient_, dropIfUnshown);
     drawnAhead_.clear();
     // Over budget, the small sprites shown longest ago go first; those on the
     // stage stay.

@@ -34,8 +34,9 @@ class SpriteCache {
     [[nodiscard]] bool AnyDrawnAhead() const { return !drawnAhead_.empty(); }
     [[nodiscard]] bool DrawnAhead(const std::string& key) const;
     // Lets go of large sprites that the stage no longer shows (a closed
-    // window's panel), and of the least recently shown small ones beyond a
-    // budget (old scores, say); they are rendered again should they come back.
+    // window's panel) and of transient ones (an old score), and of the least
+    // recently shown small ones beyond a budget; they are rendered again should
+    // they come back.
     void DropLargeUnused(const DrawList& shown);
     // A frame reached the screen, whether drawn from sprites or copied from
     // pictures kept elsewhere. A large sprite with transparent parts (a
@@ -86,6 +87,8 @@ class SpriteCache {
         bool transparent = false;
     };
     std::vector<Large> large_;
+    // The keys of transient sprites, a few at most.
+    std::vector<std::string> transient_;
     std::unordered_map<std::string, Entry> sprites_;
     std::vector<DrawingAhead> drawnAhead_;
 };

@@ -38,6 +38,30 @@ TEST(SpriteCache, DropsOnlyLargeSpritesTheStageNoLongerShows) {
     EXPECT_EQ(cache.size(), 2u) << "the stage sprite was kept";
 }
 
+TEST(SpriteCache, LetsGoOfAnOldScoreAtOnceButKeepsOtherSmallSprites) {
+    SpriteCache cache;
+    cache.Use(1, 1);
+    const DrawItem ball = Square("ball", 40);
+    const DrawItem bounced = Square("ball squashed", 40);
+    DrawItem score = Square("score 8", 120);
+    score.transient = true;
+    DrawItem next = Square("score 12", 120);
+    next.transient = true;
+    (void)cache.Sprite(ball);
+    (void)cache.Sprite(bounced);
+    (void)cache.Sprite(score);
+    cache.DropLargeUnused({ball, bounced, score});
+    ASSERT_EQ(cache.size(), 3u) << "all shown";
+
+    (void)cache.Sprite(next);
+    cache.DropLargeUnused({ball, next}); // the bounce ended; the score went up
+    EXPECT_EQ(cache.size(), 3u) << "the old score let go, the bounce's sprite kept";
+    EXPECT_EQ(cache.smallBytes(), 2 * 41 * 41 * 4 + 121 * 121 * 4);
+    (void)cache.Sprite(bounced);
+    EXPECT_EQ(cache.size(), 3u) << "the bounce's sprite was still cached";
+    EXPECT_FALSE(cache.Sprite(score).isNull()) << "drawn again when wanted";
+}
+
 TEST(SpriteCache, LetsGoOfAPanelThatFramesNoLongerDrawFrom) {
     SpriteCache cache;
     cache.Use(1, 1);
