@@ -68,8 +68,8 @@ pair "libraries / threads after the moves" libs threads ""
 row "lines cleared in the moves" clears "" plain
 echo
 echo "The floor of a Qt program here, same run (bench/perf_floor: a bare window of the game's large"
-echo "size where the game's stands, Qt's buffer given back, copying a bounce's 19 kept pictures in"
-echo "turn, 25 a second, the pointer resting on them): RSS $(shown floor rss) MB;"
+echo "size and hexagonal shape where the game's stands, Qt's buffer given back, copying a bounce's 19"
+echo "kept pictures in turn, 25 a second, the pointer resting on them): RSS $(shown floor rss) MB;"
 echo "its CPU $(shown floor cpu) %, the X server's $(shown floor xcpu) %; $(shown floor fps) frames a second,"
 echo "$(shown floor frame_us) µs of both a frame. With what the game cannot drop added (its board's"
 echo "background kept at this size, text in its four faces, the sound library loaded): RSS"

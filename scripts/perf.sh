@@ -18,7 +18,8 @@
 #   - the frames a second each shows while its ball bounces, counted by the X
 #     server (bench/frame_rate): what a bounce costs follows how many it shows
 #   - the floor of any Qt program here (bench/perf_floor): a bare window of
-#     the game's large size where the game's stands, Qt's buffer given back,
+#     the game's large size and hexagonal shape where the game's stands (the
+#     X server clips each copy to the shape), Qt's buffer given back,
 #     copying a bounce's 19 kept pictures in turn, 25 a second, as the game
 #     does for a bounce it has shown before, the pointer resting on them;
 #     and its memory with what the game cannot drop added (--parts)
@@ -110,7 +111,7 @@ startup() { # app command...
 
 # What a bare Qt window pays, for the figures no Qt program can go below.
 qt_floor() {
-  (cd "$work" && exec "$bench/perf_floor" --copy --no-buffer >"$work/floor-box" 2>/dev/null) &
+  (cd "$work" && exec "$bench/perf_floor" --copy --no-buffer --hexagon >"$work/floor-box" 2>/dev/null) &
   pid=$!
   sleep "$settle"
   # The pointer rests on the changing box, as a player's does on the ball
@@ -132,7 +133,7 @@ qt_floor() {
   record floor frame_us "$(per_frame_us "$cpu" "$xcpu" "$fps")"
   stop
   # The same with what the game cannot drop: its memory's floor.
-  (cd "$work" && exec "$bench/perf_floor" --copy --no-buffer --parts >/dev/null 2>&1) &
+  (cd "$work" && exec "$bench/perf_floor" --copy --no-buffer --hexagon --parts >/dev/null 2>&1) &
   pid=$!
   sleep "$settle"
   if kill -0 "$pid" 2>/dev/null; then record floor parts_rss "$(rss)"; fi
