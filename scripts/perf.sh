@@ -83,13 +83,13 @@ sample_switches() { # pid file
   sampler=$!
 }
 stop_sampling() { kill "$sampler" 2>/dev/null || true; wait "$sampler" 2>/dev/null || true; }
-# The switches a second between a list and later ones (the newest line of a
-# thread counts; a thread born meanwhile counts from nought).
+# The switches a second between a list and later ones (a thread's highest
+# count counts, as counts only grow; a thread born meanwhile counts from nought).
 switch_rate() { # before after seconds
   echo "$1" | awk -v after="$2" -v s="$3" '
     {before[$1] = $2}
     END {n = split(after, line, "\n")
-         for (i = 1; i <= n; i++) {split(line[i], f, " "); if (f[1] != "") last[f[1]] = f[2]}
+         for (i = 1; i <= n; i++) {split(line[i], f, " "); if (f[1] != "" && f[2] > last[f[1]]) last[f[1]] = f[2]}
          for (tid in last) d += last[tid] - before[tid]
          printf "%.0f\n", d / s}'
 }
