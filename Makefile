@@ -14,7 +14,8 @@
 #   make results  build and start the results server on 127.0.0.1:8080 with
 #               results.sqlite in this folder
 #   make load   bounded load test of the results server, SQLite and PostgreSQL,
-#               then its reading pages over a million stored results
+#               then its reading pages over a million stored results, then
+#               Lighthouse's performance score of its pages
 #   make format-check   fails when a C++ file is not as clang-format makes it
 
 JOBS ?= $(shell nproc)
@@ -109,6 +110,7 @@ results: results-build
 load: deps results-build
 	./scripts/load-results.sh build-results
 	./scripts/load-reading.sh build-results
+	./scripts/page-speed.sh build-results
 
 clean:
 	rm -rf build build-game build-deb build-asan build-bench build-fuzz build-results build-deb-results
