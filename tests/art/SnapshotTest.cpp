@@ -26,9 +26,9 @@ const QSize kLarge(1126, 975);
 const QSize kStage(690, 600);
 // A channel may be off by a few levels: Qt's raster engine rounds blends a
 // little differently on other vector units. A few pixels may be off by more,
-// where text anti-aliases with another FreeType: 0.01% of the picture.
+// where text anti-aliases with another FreeType: 40 of its 414,000 (0.01%).
 constexpr int kChannelTolerance = 3;
-constexpr int kPixelTolerance = 110;
+constexpr int kPixelTolerance = 40;
 
 struct Snapshot {
     const char* name;
