@@ -14,14 +14,17 @@
 #   make results  build and start the results server on 127.0.0.1:8080 with
 #               results.sqlite in this folder
 #   make load   bounded load test of the results server, SQLite and PostgreSQL,
-#               then its reading pages over a million stored results
+#               then its reading pages over a million stored results, then
+#               Lighthouse's performance score of its pages
+#   make snapshots  draws the art tests' reference pictures anew, after an
+#               intended change of the art (tests/art/snapshots)
 #   make format-check   fails when a C++ file is not as clang-format makes it
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: run game test deps deps-run build deb deb-results bench fuzz soak perf results results-build load clean format format-check
+.PHONY: run game test deps deps-run build deb deb-results bench fuzz soak perf results results-build load snapshots clean format format-check
 
 deps-run:
 	@./scripts/install-deps.sh run
@@ -109,6 +112,15 @@ results: results-build
 load: deps results-build
 	./scripts/load-results.sh build-results
 	./scripts/load-reading.sh build-results
+	./scripts/page-speed.sh build-results
+
+# The references are drawn by the same build as make test's first; look at the
+# changed pictures (git diff shows which) before committing them.
+snapshots: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS) --target test_art
+	HEXHIVE_UPDATE_SNAPSHOTS=1 ./build/tests/art/test_art --gtest_filter='MainStates/*'
+	-git status --short tests/art/snapshots
 
 clean:
 	rm -rf build build-game build-deb build-asan build-bench build-fuzz build-results build-deb-results

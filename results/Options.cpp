@@ -54,14 +54,18 @@ bool ReadListen(const std::string& text, ServerOptions& server) {
 
 } // namespace
 
+const char* Usage() {
+    return kUsage;
+}
+
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& problem) {
     CommandLine line;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
         if (option == "--help" || option == "-h") {
-            problem = kUsage;
-            return std::nullopt;
+            line.help = true;
+            return line;
         }
         if (option == "--quiet") {
             line.server.logRequests = false;

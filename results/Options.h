@@ -13,9 +13,12 @@ struct CommandLine {
     ServerOptions server;
     StoreOptions store;
     std::string database = "sqlite:results.sqlite";
+    bool help = false; // --help: print Usage() and do nothing else
 };
 
-// The options, or nothing after writing what was wrong (or the usage) to `problem`.
+[[nodiscard]] const char* Usage();
+
+// The options, or nothing after writing what was wrong to `problem`.
 [[nodiscard]] std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                                           std::string& problem);
 

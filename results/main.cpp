@@ -44,9 +44,12 @@ int main(int argc, char** argv) {
     std::string problem;
     const auto line = ParseCommandLine(args, problem);
     if (!line) {
-        const bool help = problem.starts_with("usage");
-        std::fputs(problem.c_str(), help ? stdout : stderr);
-        return help ? 0 : 2;
+        std::fputs(problem.c_str(), stderr);
+        return 2;
+    }
+    if (line->help) {
+        std::fputs(Usage(), stdout);
+        return 0;
     }
     if (line->database.find(':') != std::string::npos &&
         line->database.find('@') != std::string::npos &&

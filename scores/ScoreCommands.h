@@ -20,9 +20,9 @@ using SetVariableFn = std::function<void(const std::string& path, const std::str
 struct ScoreStore {
     std::filesystem::path file = "table.dat";
     CipherKey key = DefaultFileKey();
-    // A checksum mismatch is reported here ("CRC error! stored != computed");
-    // null keeps quiet.
-    std::ostream* checksumReport = &std::cout;
+    // A checksum mismatch is reported here ("CRC error! stored != computed"), a
+    // diagnostic like the problems below; null keeps quiet.
+    std::ostream* checksumReport = &std::cerr;
     // A file that cannot be read, a damaged file moved aside, a save made in
     // place and a failed save are reported here, one line each.
     std::ostream* problems = &std::cerr;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace hexhive::test {
 
@@ -57,7 +58,10 @@ TEST_P(BallColourTest, DiscShowsItsKindAtTheCentre) {
     EXPECT_EQ(image.pixelColor(60, 5).alpha(), 255);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllKinds, BallColourTest, ::testing::ValuesIn(kKindColours));
+INSTANTIATE_TEST_SUITE_P(AllKinds, BallColourTest, ::testing::ValuesIn(kKindColours),
+                         [](const auto& instance) {
+                             return "Kind" + std::to_string(instance.param.kind);
+                         });
 
 TEST(StagePixelTest, EveryBallShowsItsKindAtItsCellCentre) {
     StageRig rig;

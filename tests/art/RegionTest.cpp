@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -409,7 +410,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Fit{QRect(0, 0, 690, 600), QTransform()},
                       Fit{QRect(0, 0, 1000, 600), QTransform(1, 0, 0, 1, 155, 0)},
                       Fit{QRect(10, 20, 345, 500), QTransform(0.5, 0, 0, 0.5, 10, 120)},
-                      Fit{QRect(0, 0, 1126, 975), QTransform(1.625, 0, 0, 1.625, 2.375, 0)}));
+                      Fit{QRect(0, 0, 1126, 975), QTransform(1.625, 0, 0, 1.625, 2.375, 0)}),
+    [](const auto& instance) {
+        const QRect& r = instance.param.target;
+        return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "At" +
+               std::to_string(r.x()) + "_" + std::to_string(r.y());
+    });
 
 } // namespace
 } // namespace hexhive::test

@@ -1,6 +1,10 @@
-// Pictures of the main states, written to the build folder for a person to look at.
-// Each also checks that the picture holds something other than the empty stage.
+// Pictures of the main states, each compared with its reference in
+// tests/art/snapshots. After an intended change of the art, `make snapshots`
+// (HEXHIVE_UPDATE_SNAPSHOTS=1) draws the references anew, to be looked at in the
+// commit. Every picture is also written to the build's snapshots folder, and one
+// that differs gets a map of where beside it.
 
+#include "PictureDiff.h"
 #include "StageRig.h"
 
 #include <gtest/gtest.h>
@@ -9,33 +13,68 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 
 namespace hexhive::test {
 
 using namespace hexhive::art;
 namespace {
 
+// The large window's size, for a person to look at; the references are drawn at
+// the stage's own size, where each stage unit is one pixel, to keep them small.
 const QSize kLarge(1126, 975);
+const QSize kStage(690, 600);
+// A channel may be off by a few levels: Qt's raster engine rounds blends a
+// little differently on other vector units. A few pixels may be off by more,
+// where text anti-aliases with another FreeType: 40 of its 414,000 (0.01%).
+constexpr int kChannelTolerance = 3;
+constexpr int kPixelTolerance = 40;
 
 struct Snapshot {
     const char* name;
     std::function<void(StageRig&)> arrange;
 };
+void PrintTo(const Snapshot& snapshot, std::ostream* out) {
+    *out << snapshot.name;
+}
 
-void Write(StageRig& rig, const char* name) {
-    QDir().mkpath(QString::fromStdString(SnapshotFolder()));
-    const QImage image = rig.Render(kLarge);
-    const QString path = QString::fromStdString(SnapshotFolder()) + "/" + name + ".png";
-    ASSERT_TRUE(image.save(path)) << path.toStdString();
+void Check(StageRig& rig, const std::string& name) {
+    const QImage picture = rig.Render(kStage).convertToFormat(QImage::Format_RGB32);
+    const QString file = QString::fromStdString(name) + ".png";
+    const QString references = QStringLiteral(HEXHIVE_SNAPSHOT_REFERENCES);
+    if (qEnvironmentVariableIsSet("HEXHIVE_UPDATE_SNAPSHOTS")) {
+        // Quality 0 is Qt's strongest PNG compression.
+        ASSERT_TRUE(QDir().mkpath(references) && picture.save(references + "/" + file, "PNG", 0))
+            << references.toStdString();
+        return;
+    }
+    const QString folder = QString::fromStdString(SnapshotFolder());
+    QDir().mkpath(folder);
+    const QString written = folder + "/" + file;
+    ASSERT_TRUE(picture.save(written)) << written.toStdString();
+    const QString large = folder + "/" + QString::fromStdString(name) + ".large.png";
+    ASSERT_TRUE(rig.Render(kLarge).save(large)) << large.toStdString();
+    const QImage reference(references + "/" + file);
+    ASSERT_FALSE(reference.isNull()) << "picture " << name << ": no reference in "
+                                     << references.toStdString() << "; make snapshots draws it";
+    const PictureDiff diff = Compare(reference, picture, kChannelTolerance);
+    ASSERT_TRUE(diff.sameSize) << "picture " << name << " is not the size of its reference";
+    if (diff.differing > kPixelTolerance) {
+        const QString map = folder + "/" + QString::fromStdString(name) + ".diff.png";
+        diff.map.save(map);
+        ADD_FAILURE() << "picture " << name << " differs from its reference in " << diff.differing
+                      << " pixels, by up to " << diff.largest << " levels: see "
+                      << written.toStdString() << " and, in red, " << map.toStdString();
+    }
 }
 
 class SnapshotTest : public ::testing::TestWithParam<Snapshot> {};
 
-TEST_P(SnapshotTest, WritesPicture) {
+TEST_P(SnapshotTest, MatchesItsReference) {
     StageRig rig;
     rig.Frames(5); // the first balls have faded in
     GetParam().arrange(rig);
-    Write(rig, GetParam().name);
+    Check(rig, GetParam().name);
 }
 
 void SelectedMidBounce(StageRig& rig) {

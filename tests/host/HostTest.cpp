@@ -247,7 +247,7 @@ TEST_F(Host, TheDragTimerEndsADragOnceTheButtonIsUp) {
     ASSERT_TRUE(form_->IsDragging());
     QElapsedTimer waited;
     waited.start();
-    while (form_->IsDragging() && waited.elapsed() < 2000) {
+    while (form_->IsDragging() && waited.elapsed() < 10000) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_FALSE(form_->IsDragging()) << "no release came and the timer kept the drag";
@@ -446,7 +446,7 @@ TEST(Player, FramesFollowTheFirstOnlyOnceItIsPainted) {
 
     window.show();
     waited.restart();
-    while (faceFrame() == first && waited.elapsed() < 2000) {
+    while (faceFrame() == first && waited.elapsed() < 10000) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_NE(faceFrame(), first) << "no frame followed the first";

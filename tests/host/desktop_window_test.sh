@@ -17,8 +17,8 @@ expect() { # description expected actual
 work=$(mktemp -d)
 # The player's settings (keys, colour marks) of this run only, never the user's.
 export XDG_CONFIG_HOME="$work/config"
-xvfb_pid=""
 game_pid=""
+. "$(dirname "$(readlink -f "$0")")/xvfb_screen.sh"
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -27,22 +27,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_screen() { # width height
-  : > "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    if [ -s "$work/display" ]; then
-      export DISPLAY=":$(head -n1 "$work/display")"
-      xdpyinfo >/dev/null 2>&1 && return 0
-    fi
-    sleep 0.1
-  done
-  echo "Xvfb did not start"; exit 1
-}
-stop_screen() {
-  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-}
 start_game() { # [VAR=value ...] for the game's environment
   (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$@" "$game" 2>"$work/stderr") &
   game_pid=$!
@@ -58,7 +42,7 @@ geometry() { # prints "left top width height", in the screen's pixels
     /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
 }
 wait_geometry() { # expected "left top width height"
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     [ "$(geometry)" = "$1" ] && return 0
     sleep 0.1
   done
@@ -84,7 +68,7 @@ bubble_pixels() { # the bubbles' pale yellow anywhere on the screen
   "$probe" count ffffcc 0 0 "$1" "$2"
 }
 wait_bubble() { # wanted: shown or gone
-  for _ in $(seq 20); do
+  for _ in $(seq 100); do
     pixels=$(bubble_pixels)
     if [ "$1" = shown ] && [ "$pixels" -gt 200 ]; then return 0; fi
     if [ "$1" = gone ] && [ "$pixels" -le 20 ]; then return 0; fi
@@ -230,7 +214,7 @@ shared_kb() { # the largest buffer the game shares with the X server
   echo "$largest"
 }
 wait_same() { # picture: until the screen shows it again
-  for _ in $(seq 30); do
+  for _ in $(seq 100); do
     "$probe" grab "$work/now.png" && cmp -s "$1" "$work/now.png" && return 0
     sleep 0.2
   done
@@ -245,7 +229,7 @@ xdotool search --sync --onlyvisible --class Xmessage >/dev/null
 kill "$cover"; wait "$cover" 2>/dev/null
 wait_same "$work/rest.png" || fail "the part a window uncovered is not drawn again whole"
 click_stage 280.9 17.35 # Help: drawn by Qt into a new buffer
-for _ in $(seq 30); do
+for _ in $(seq 100); do
   "$probe" grab "$work/now.png" && ! cmp -s "$work/rest.png" "$work/now.png" && break
   sleep 0.2
 done

@@ -2,18 +2,12 @@
 # Runs a command on an Xvfb display of its own, with Qt on the xcb platform.
 # XVFB_ARGS adds options to the server, such as an extension turned off.
 set -u
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
 work=$(mktemp -d)
 # The player's settings (keys, colour marks) of this run only, never the user's.
 export XDG_CONFIG_HOME="$work/config"
-: >"$work/display"
-# shellcheck disable=SC2086 # the options, one word each
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp ${XVFB_ARGS:-} 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "SKIP: Xvfb did not start"; exit 77; }
-export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
+. "$(dirname "$(readlink -f "$0")")/xvfb_screen.sh"
+trap 'stop_screen; rm -rf "$work"' EXIT
+start_screen 1024 768
+export QT_QPA_PLATFORM=xcb
 "$@"

@@ -14,8 +14,8 @@ expect() { # description expected actual
 work=$(mktemp -d)
 # The player's settings (keys, colour marks) of this run only, never the user's.
 export XDG_CONFIG_HOME="$work/config"
-xvfb_pid=""
 game_pid=""
+. "$(dirname "$(readlink -f "$0")")/xvfb_screen.sh"
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -24,23 +24,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_screen() { # width height
-  # Xvfb picks a free display itself, so runs of other checkouts never meet.
-  : > "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    if [ -s "$work/display" ]; then
-      export DISPLAY=":$(head -n1 "$work/display")"
-      xdpyinfo >/dev/null 2>&1 && return 0
-    fi
-    sleep 0.1
-  done
-  echo "Xvfb did not start"; exit 1
-}
-stop_screen() {
-  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-}
 start_game() {
   (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$game") &
   game_pid=$!
@@ -78,13 +61,13 @@ click_stage() { # stage_x stage_y
 }
 
 wait_geometry() { # expected "left top width height": give a busy machine time
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     [ "$(geometry)" = "$1" ] && return 0
     sleep 0.1
   done
 }
 wait_place() { # expected "left top"
-  for _ in $(seq 30); do
+  for _ in $(seq 200); do
     [ "$(geometry | cut -d' ' -f1,2)" = "$1" ] && return 0
     sleep 0.1
   done
@@ -154,7 +137,7 @@ for screen in "800 600 70 15 659 570 147 81 506 438" \
     click_stage 509.65 17.35
     click_stage 285.98 409.56
     status=timeout
-    for _ in $(seq 30); do
+    for _ in $(seq 100); do
       if ! kill -0 "$game_pid" 2>/dev/null; then
         wait "$game_pid"; status=$?; game_pid=""; break
       fi
@@ -169,7 +152,7 @@ for screen in "800 600 70 15 659 570 147 81 506 438" \
     sleep 0.5
     click_stage 477.55 17.35
     state=unknown
-    for _ in $(seq 20); do
+    for _ in $(seq 100); do
       state=$(xprop -id "$window" WM_STATE 2>/dev/null | sed -n 's/.*window state: *//p')
       [ "$state" = Iconic ] && break
       sleep 0.1

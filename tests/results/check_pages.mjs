@@ -1,14 +1,19 @@
 // Checks pages of a running results server with the tools a site owner would
-// use: Lighthouse (every category, desktop and mobile settings) and axe-core
-// (injected into the page as Chromium renders it). Both drive Debian's
-// Chromium; nothing downloads a browser.
+// use: Lighthouse and axe-core (injected into the page as Chromium renders it).
+// Both drive Debian's Chromium; nothing downloads a browser.
 //
-//   node check_pages.mjs BASE_URL REPORT_DIR NAME=PATH[!] ...
+//   node check_pages.mjs [--speed] BASE_URL REPORT_DIR NAME=PATH[!] ...
 //
 // A page whose PATH ends in "!" is expected to answer with an error status.
-// Prints one line per page and setting, writes the full reports and a
-// screenshot of what each page shows first to REPORT_DIR,
-// exits 1 when a score is below its goal or axe finds a violation.
+// Prints one line per page and setting (desktop and mobile) and writes the full
+// reports and a screenshot of what each page shows first to REPORT_DIR.
+//
+// Without --speed it is a test, of what does not depend on the machine: Lighthouse's
+// accessibility, best practices and SEO, axe, and what a page costs to load
+// (requests, bytes, scripts, what holds up the first paint); exits 1 on a miss.
+// With --speed it measures Lighthouse's performance, three runs a page, and
+// prints the median: a score taken under throttling on a shared machine is a
+// figure to watch, never a reason to refuse a change.
 import fs from 'node:fs';
 import path from 'node:path';
 import lighthouse from 'lighthouse';
@@ -20,9 +25,11 @@ import { createRequire } from 'node:module';
 const require = createRequire(import.meta.url);
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
-const [base, reportDir, ...pageArgs] = process.argv.slice(2);
+const args = process.argv.slice(2);
+const speed = args[0] === '--speed';
+const [base, reportDir, ...pageArgs] = speed ? args.slice(1) : args;
 if (!base || !reportDir || pageArgs.length === 0) {
-  console.error('usage: node check_pages.mjs BASE_URL REPORT_DIR NAME=PATH[!] ...');
+  console.error('usage: node check_pages.mjs [--speed] BASE_URL REPORT_DIR NAME=PATH[!] ...');
   process.exit(2);
 }
 const pages = pageArgs.map((arg) => {
@@ -31,7 +38,12 @@ const pages = pageArgs.map((arg) => {
   return { name, url: base + (errorStatus ? target.slice(0, -1) : target), errorStatus };
 });
 
-const goals = { performance: 95, accessibility: 100, 'best-practices': 100, seo: 100 };
+const goals = speed ? { performance: null }
+  : { accessibility: 100, 'best-practices': 100, seo: 100 };
+// What a page may cost to load, as counted by the browser: the document and its
+// stylesheet, no script, and only the stylesheet holding up the first paint,
+// small enough to come in the first round trips of a new connection.
+const load = { requests: 2, bytes: 32 * 1024, blockingBytes: 14 * 1024 };
 // An error page answers with its error status, so it cannot be "successful" and
 // the browser logs that status; every other audit still counts, and the check
 // with axe below fails on any other resource that fails to load.
@@ -69,7 +81,13 @@ const fail = (message) => {
   failures += 1;
 };
 
-try {
+const score = (run, id) => {
+  const value = run.lhr.categories[id].score;
+  return value === null ? null : Math.round(value * 100);
+};
+
+// Lighthouse on each page and setting; the median run's report is kept.
+async function lighthouseEach() {
   for (const page of pages) {
     for (const [settingName, setting] of Object.entries(settings)) {
       const flags = {
@@ -78,56 +96,75 @@ try {
         logLevel: 'error',
         ignoreStatusCode: page.errorStatus,
         skipAudits: page.errorStatus ? errorPageSkips : undefined,
+        onlyCategories: Object.keys(goals),
       };
       const config = page.errorStatus ? errorPageConfig(setting.config) : setting.config;
-      // Performance is timed on whatever else the machine is doing, so a page short
-      // of its goal is run twice more and the median counts, as Lighthouse's own
-      // advice on variance has it; the other categories do not vary.
       const runs = [];
-      for (let attempt = 0; attempt < 3; attempt += 1) {
+      for (let attempt = 0; attempt < (speed ? 3 : 1); attempt += 1) {
         const run = await lighthouse(page.url, flags, config);
         if (!run || run.lhr.runtimeError) {
           fail(`${page.name} ${settingName}: Lighthouse could not run: ${run?.lhr.runtimeError?.message}`);
           break;
         }
         runs.push(run);
-        if (attempt === 0 && (run.lhr.categories.performance.score ?? 0) * 100 >= goals.performance) {
-          break;
-        }
       }
       if (runs.length === 0) {
         continue;
       }
-      runs.sort((a, b) => (a.lhr.categories.performance.score ?? 0) -
-                          (b.lhr.categories.performance.score ?? 0));
+      runs.sort((a, b) => (score(a, 'performance') ?? 0) - (score(b, 'performance') ?? 0));
       const run = runs[Math.floor(runs.length / 2)];
       fs.writeFileSync(path.join(reportDir, `${page.name}-${settingName}.json`), run.report);
-      const scores = {};
+      if (speed) {
+        console.log(`lighthouse ${page.name} ${settingName}: performance ${score(run, 'performance')} ` +
+                    `(median of ${runs.map((r) => score(r, 'performance')).join(', ')})`);
+        continue;
+      }
       for (const [id, goal] of Object.entries(goals)) {
-        const category = run.lhr.categories[id];
-        scores[id] = category.score === null ? null : Math.round(category.score * 100);
-        if (scores[id] === null || scores[id] < goal) {
-          const missed = category.auditRefs
+        if (score(run, id) === null || score(run, id) < goal) {
+          const missed = run.lhr.categories[id].auditRefs
             .filter((ref) => ref.weight > 0 && run.lhr.audits[ref.id].score !== null &&
                              run.lhr.audits[ref.id].score < 1)
             .map((ref) => ref.id);
-          fail(`${page.name} ${settingName}: ${id} ${scores[id]} < ${goal} (${missed.join(', ')})`);
+          fail(`${page.name} ${settingName}: ${id} ${score(run, id)} < ${goal} (${missed.join(', ')})`);
         }
       }
-      if (runs.length > 1) {
-        console.log(`lighthouse ${page.name} ${settingName}: performance of ${runs.length} runs: ` +
-                    runs.map((r) => Math.round(r.lhr.categories.performance.score * 100)).join(', '));
-      }
       console.log(`lighthouse ${page.name} ${settingName}: ` +
-                  Object.entries(scores).map(([id, score]) => `${id} ${score}`).join(', '));
+                  Object.keys(goals).map((id) => `${id} ${score(run, id)}`).join(', '));
     }
   }
+}
 
+// What a page costs to load, as the browser counted it, against `load`.
+function checkLoad(name, facts) {
+  const bytes = facts.requests.reduce((sum, r) => sum + r.bytes, 0);
+  const blocking = facts.requests.filter((r) => r.blocking);
+  const blockingBytes = blocking.reduce((sum, r) => sum + r.bytes, 0);
+  const list = (requests) => requests.map((r) => `${r.url} ${r.bytes} B`).join(', ');
+  if (facts.requests.length > load.requests) {
+    fail(`${name}: ${facts.requests.length} requests > ${load.requests} (${list(facts.requests)})`);
+  }
+  if (bytes > load.bytes) {
+    fail(`${name}: ${bytes} bytes > ${load.bytes} (${list(facts.requests)})`);
+  }
+  if (facts.scripts > 0 || facts.requests.some((r) => r.type === 'script')) {
+    fail(`${name}: the page runs scripts (${facts.scripts} script elements)`);
+  }
+  if (blocking.some((r) => r.type !== 'link') || blockingBytes > load.blockingBytes) {
+    fail(`${name}: render-blocking ${blockingBytes} bytes > ${load.blockingBytes} (${list(blocking)})`);
+  }
+  console.log(`load ${name}: ${facts.requests.length} requests, ${bytes} bytes, ` +
+              `${blocking.length} render-blocking (${blockingBytes} bytes)`);
+}
+
+// axe, and what each page costs to load, in a tab of the same browser.
+async function checkInTheBrowser() {
   const browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${chrome.port}` });
   try {
     for (const page of pages) {
       for (const [settingName, setting] of Object.entries(settings)) {
         const tab = await browser.newPage();
+        // Every resource is counted as a first visit would fetch it.
+        await tab.setCacheEnabled(false);
         // The server forbids scripts; axe has to be let in.
         await tab.setBypassCSP(true);
         await tab.setViewport(setting.viewport);
@@ -144,6 +181,14 @@ try {
         if (failed.length > 0) {
           fail(`${page.name} ${settingName}: resources failed to load: ${failed.join(', ')}`);
         }
+        checkLoad(`${page.name} ${settingName}`, await tab.evaluate(() => ({
+          requests: [...performance.getEntriesByType('navigation'),
+                     ...performance.getEntriesByType('resource')].map((entry) => ({
+            url: entry.name, type: entry.initiatorType, bytes: entry.transferSize,
+            blocking: entry.renderBlockingStatus === 'blocking',
+          })),
+          scripts: document.scripts.length,
+        })));
         // What a player sees first, to be looked at.
         await tab.screenshot({ path: path.join(reportDir, `${page.name}-${settingName}.png`) });
         await tab.addScriptTag({ content: axeSource });
@@ -160,8 +205,18 @@ try {
   } finally {
     browser.disconnect();
   }
+}
+
+try {
+  await lighthouseEach();
+  if (!speed) {
+    await checkInTheBrowser();
+  }
 } finally {
   await chrome.kill();
+}
+if (speed) {
+  process.exit(failures === 0 ? 0 : 1);
 }
 console.log(failures === 0 ? 'every page meets its goals' : `${failures} failures`);
 process.exit(failures === 0 ? 0 : 1);

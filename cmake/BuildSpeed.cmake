@@ -1,0 +1,37 @@
+# A cold build spends most of its time parsing Qt's and GoogleTest's headers
+# again for every file. Each target of many such files parses them once, into a
+# precompiled header. A build through ccache keeps them off: ccache does not
+# cache a file compiled with a precompiled header unless told to be sloppy, and
+# it already saves the repeated work.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  set(_pch_default OFF)
+else()
+  set(_pch_default ON)
+endif()
+option(HEXHIVE_PCH "Precompiled headers for the targets of many Qt or GoogleTest files"
+       ${_pch_default})
+if(NOT HEXHIVE_PCH)
+  return()
+endif()
+
+set(_std <algorithm> <functional> <memory> <optional> <string> <string_view> <vector>)
+set(_paint <QColor> <QFont> <QImage> <QPainter> <QPainterPath> <QString> <QTransform>)
+set(_widgets <QGuiApplication> <QTimer> <QWidget> <QWindow> ${_paint})
+
+# Each target's own header: one shared across targets would need every one of
+# them compiled with the same options, which the tests' defines break.
+function(hexhive_precompile target)
+  if(TARGET ${target})
+    target_precompile_headers(${target} PRIVATE ${ARGN} ${_std})
+  endif()
+endfunction()
+
+hexhive_precompile(hexhive_art ${_paint})
+hexhive_precompile(hexhive_host ${_widgets})
+hexhive_precompile(test_art <gtest/gtest.h> ${_paint})
+hexhive_precompile(test_kept_pictures <gtest/gtest.h> ${_widgets})
+hexhive_precompile(test_host <gtest/gtest.h> ${_widgets})
+hexhive_precompile(test_game <gtest/gtest.h>)
+hexhive_precompile(test_screens <gtest/gtest.h> <gmock/gmock.h>)
+hexhive_precompile(test_scores <gtest/gtest.h> <gmock/gmock.h> <filesystem>)
+hexhive_precompile(test_results <gtest/gtest.h>)
