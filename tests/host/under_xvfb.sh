@@ -5,6 +5,12 @@ set -u
 work=$(mktemp -d)
 # The player's settings (keys, colour marks) of this run only, never the user's.
 export XDG_CONFIG_HOME="$work/config"
+# A browser stand-in: an address the game opens stays on this machine.
+mkdir "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+unset BROWSER DEFAULT_BROWSER
 : >"$work/display"
 # shellcheck disable=SC2086 # the options, one word each
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp ${XVFB_ARGS:-} 3>"$work/display" >/dev/null 2>&1 &
