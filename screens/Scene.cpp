@@ -225,6 +225,12 @@ bool Scene::EditNameField(std::string_view text) {
     return true;
 }
 
+void Scene::NoteNameLeftOut() {
+    if (auto* window = windows_.Get<ScoreSaveWindow>()) {
+        window->NoteLeftOut();
+    }
+}
+
 SetVariableOutcome Scene::SaveAnswered(std::string_view whyNotSaved) {
     // An answer to no "score" of ours (the host stored a result of its own) counts for nothing.
     if (scoresAnswered_ == scoresSent_) {

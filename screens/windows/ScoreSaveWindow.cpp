@@ -64,6 +64,12 @@ bool ScoreSaveWindow::SaveAnswered(std::string_view whyNotSaved) {
     return !sending_;
 }
 
+void ScoreSaveWindow::NoteLeftOut() {
+    if (state_ != SaveState::Saving) {
+        status_ = std::string(kLeftOutNote);
+    }
+}
+
 void ScoreSaveWindow::TypeName(std::string_view text) {
     SetName(text);
     nameTyped_ = true;

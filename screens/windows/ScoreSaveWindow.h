@@ -41,6 +41,8 @@ struct ScoreSaveWindow {
     // Whether the player has typed since the window opened; until then the field
     // holds the name the host offered.
     [[nodiscard]] bool NameTyped() const { return nameTyped_; }
+    // Typed characters the score table cannot hold were left out of the name.
+    void NoteLeftOut();
 
     [[nodiscard]] SaveState State() const { return state_; }
     // What the window tells of the save; empty while nothing was sent.
@@ -69,6 +71,10 @@ struct ScoreSaveWindow {
     // The score of the game that ended, which Ok saves whatever game runs meanwhile.
     std::string score_ = "0";
 };
+
+// What the window says when typed characters were left out of the name.
+inline constexpr std::string_view kLeftOutNote =
+    "Letters the score table cannot hold are left out.";
 
 // What the name field keeps of a text: all but tabs and line breaks, which would
 // split the score file's line and lose the result on the next load.

@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -181,6 +182,35 @@ TEST_F(ScoreWait, ASaveThatGivesUpStaysWithTheNameAndOkAgainStoresIt) {
     ASSERT_EQ(table.Results().size(), 1u);
     EXPECT_EQ(table.Results().begin()->first, 150);
     EXPECT_EQ(table.Results().begin()->second.Name, "(n) Ann");
+}
+
+// "Łódź": Ł and ź lie outside the table's code page, ó inside it.
+TEST_F(ScoreWait, TheNameFieldTakesOnlyWhatTheTableCanHoldAndSaysSo) {
+    player().RunInput([](Scene& scene) { scene.ShowScoreSaveWnd(150); });
+    ASSERT_TRUE(SettleScoreWork(*form_));
+    auto* field = player().findChild<QLineEdit*>("stName");
+    ASSERT_TRUE(field != nullptr && field->isVisible());
+    // Typed as a keyboard layout with these letters sends them.
+    for (const QChar letter : QString::fromUtf8("\u0141\u00f3d\u017a?")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(field, &press);
+    }
+    EXPECT_EQ(field->text(), QString::fromUtf8("\u00f3d?"));
+    ASSERT_NE(SaveWindow(), nullptr);
+    EXPECT_EQ(SaveWindow()->Name(), "\xF3"
+                                    "d?");
+    EXPECT_EQ(SaveWindow()->Status(), kLeftOutNote);
+    EXPECT_TRUE(HasAccessibleText(
+        QAccessible::queryAccessibleInterface(&player()),
+        QString::fromLatin1(kLeftOutNote.data(), static_cast<qsizetype>(kLeftOutNote.size()))));
+
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return SaveWindow() == nullptr; }));
+    TScoresTable table(DefaultFileKey());
+    ASSERT_TRUE(table.LoadFromFile("table.dat").ok());
+    ASSERT_EQ(table.Results().size(), 1u);
+    EXPECT_EQ(table.Results().begin()->second.Name, "(n) \xF3"
+                                                    "d?");
 }
 
 TEST_F(ScoreWait, TheWindowPaintsAndTakesInputWhileASaveWaitsForTheLock) {
