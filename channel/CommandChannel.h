@@ -25,6 +25,8 @@ inline constexpr std::string_view kEndDrag = "2";
 // were switched ("on" or "off"), and the key table was asked for.
 inline constexpr std::string_view kColourMarks = "marks";
 inline constexpr std::string_view kKeys = "keys";
+// Cancel pressed while a "score" waits: stop it if it has not been stored yet.
+inline constexpr std::string_view kStopSave = "stopsave";
 
 // Display paths: the board's instance name, a window's instance name and a field's
 // variable name, joined by dots.
@@ -40,6 +42,8 @@ inline constexpr std::string_view kNameField = "stName";
 // The score save window's answer to each "score": empty once the result is
 // stored, otherwise a few words on why it is not.
 inline constexpr std::string_view kSaveResultField = "stSaveResult";
+// The answer to a "score" that "stopsave" stopped before it was stored.
+inline constexpr std::string_view kSaveStopped = "stopped";
 // The score table's row fields, each followed by the row number 1 to 10.
 inline constexpr std::string_view kRowDate = "stDate";
 inline constexpr std::string_view kRowName = "stName";

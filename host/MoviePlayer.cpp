@@ -172,6 +172,8 @@ void MoviePlayer::SyncTextFields() {
                 [this] { NameFieldButton(ButtonId::ScoreSaveOk); });
         connect(name, &NameField::Cancelled, this,
                 [this] { NameFieldButton(ButtonId::ScoreSaveCancel); });
+        connect(name, &NameField::CharactersLeftOut, this,
+                [this] { Drive([](Scene& scene) { scene.NoteNameLeftOut(); }); });
     }
     fields_->Sync(scene(), rect());
     stage_.LineEditsShown(NameFieldShown(), fields_->AnyShown());

@@ -11,23 +11,43 @@ namespace {
 
 // Turns the typed text into what the scene will keep, at once and in place, so the
 // line edit never has to be reset from the scene (which would move the caret).
+// A character the score table's code page cannot hold is left out, not changed
+// into another, so that the field shows the name exactly as it will be stored.
 class KeptNameValidator final : public QValidator {
   public:
-    using QValidator::QValidator;
+    KeptNameValidator(NameField* field) : QValidator(field), field_(field) {}
 
     State validate(QString& input, int& pos) const override {
-        const QString kept = Kept(input);
+        bool leftOut = false;
+        const QString kept = Kept(input, leftOut);
         if (kept != input) {
             // Each character maps to at most one, so the caret keeps its place among
             // the characters before it.
-            pos = static_cast<int>(Kept(input.left(pos)).size());
+            bool ignored = false;
+            pos = static_cast<int>(Kept(input.left(pos), ignored).size());
             input = kept;
+        }
+        if (leftOut) {
+            emit field_->CharactersLeftOut();
         }
         return Acceptable;
     }
 
   private:
-    static QString Kept(const QString& text) { return FromEightBit(KeptName(ToEightBit(text))); }
+    static QString Kept(const QString& text, bool& leftOut) {
+        QString storable;
+        for (const char32_t c : text.toUcs4()) {
+            const QString one = QString::fromUcs4(&c, 1);
+            if (c != U'?' && ToEightBit(one) == "?") {
+                leftOut = true;
+            } else {
+                storable += one;
+            }
+        }
+        return FromEightBit(KeptName(ToEightBit(storable)));
+    }
+
+    NameField* field_;
 };
 
 std::chrono::milliseconds settleTime{400};

@@ -1,8 +1,8 @@
 #pragma once
 // The score save window's name field as the player types in it: a line edit laid
-// over the scene's field. It shows only what the scene keeps (8-bit text without
-// tabs or line breaks) with the caret where the player left it, answers Enter and
-// Escape as the window's Ok and Cancel, and passes Tab on to the player, which
+// over the scene's field. It shows only what the scene keeps (characters of the
+// score table's code page, without tabs or line breaks) with the caret where the player left it,
+// answers Enter and Escape as the window's Ok and Cancel, and passes Tab on to the player, which
 // moves the window's focus mark on to Ok and Cancel and back to the field. The
 // keypad's keys and the keys still arriving from the game just played are never
 // typed into it.
@@ -26,6 +26,8 @@ class NameField final : public QLineEdit {
   signals:
     void Submitted(); // Enter
     void Cancelled(); // Escape
+    // Typed or pasted characters the score table cannot hold were left out.
+    void CharactersLeftOut();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

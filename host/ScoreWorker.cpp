@@ -1,12 +1,13 @@
 #include "host/ScoreWorker.h"
 
 #include "channel/CommandChannel.h"
+#include "scores/KeptResults.h"
 
 namespace hexhive {
 
-ScoreWorker::ScoreWorker(ScoreStore store, SetVariableFn setVariable)
+ScoreWorker::ScoreWorker(ScoreStore store, SetVariableFn setVariable, Answered answered)
     : store_(std::move(store)), setVariable_(std::move(setVariable)),
-      runner_(std::make_unique<QObject>()) {
+      answered_(std::move(answered)), runner_(std::make_unique<QObject>()) {
     thread_.setObjectName("score store");
     runner_->moveToThread(&thread_);
 }
@@ -22,13 +23,31 @@ ScoreWorker::~ScoreWorker() {
     thread_.wait();
 }
 
+ScoreStore ScoreWorker::StoppableStore(unsigned serial) const {
+    ScoreStore store = store_;
+    const WaitClock real = store.lockWait.clock;
+    store.lockWait.clock.now = [this, serial, real] {
+        // Far past any deadline, without overflowing one taken before the stop.
+        constexpr auto kPastAnyWait = std::chrono::hours(24 * 365);
+        return stoppedUpTo_ >= serial ? real.now() + kPastAnyWait : real.now();
+    };
+    return store;
+}
+
 bool ScoreWorker::Run(const std::string& name, const std::string& argument) {
+    if (name == channel::kStopSave) {
+        stoppedUpTo_ = serial_;
+        return true;
+    }
     if (name != channel::kScore && name != channel::kGetScore && name != channel::kNames) {
         return false;
     }
     // Started at the first command: most runs reach none before the window is up.
     if (!thread_.isRunning()) {
         thread_.start();
+        // Results an earlier run could not store as it closed go in first.
+        QMetaObject::invokeMethod(
+            runner_.get(), [this] { StoreKeptResults(store_); }, Qt::QueuedConnection);
     }
     ++pending_;
     const unsigned serial = ++serial_;
@@ -36,40 +55,66 @@ bool ScoreWorker::Run(const std::string& name, const std::string& argument) {
         lastGetScore_ = serial;
     } else if (name == channel::kNames) {
         lastNames_ = serial;
+    } else {
+        waitingSaves_[serial] = argument;
     }
     QMetaObject::invokeMethod(
         runner_.get(),
         [this, name, argument, serial] {
             Writes writes;
             const bool score = name == channel::kScore;
-            if (score || !closing_) {
+            if (score && stoppedUpTo_ >= serial) {
+                writes.emplace_back(channel::SaveResultPath(), channel::kSaveStopped);
+            } else if (score || !closing_) {
                 const std::optional<CommandOutcome> outcome =
-                    RunScoreCommand(store_, name, argument,
+                    RunScoreCommand(score ? StoppableStore(serial) : store_, name, argument,
                                     [&writes](const std::string& path, const std::string& value) {
                                         writes.emplace_back(path, value);
                                     });
                 if (score && outcome) {
-                    writes.emplace_back(channel::SaveResultPath(), outcome->whyNotSaved);
+                    const bool stopped = !outcome->saved && stoppedUpTo_ >= serial;
+                    writes.emplace_back(channel::SaveResultPath(),
+                                        stopped ? std::string(channel::kSaveStopped)
+                                                : outcome->whyNotSaved);
                 }
             }
             QMetaObject::invokeMethod(
                 this,
-                [this, name, serial, writes = std::move(writes)] { Deliver(name, serial, writes); },
+                [this, name, serial, writes = std::move(writes)]() mutable {
+                    Deliver(name, serial, std::move(writes));
+                },
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     return true;
 }
 
-void ScoreWorker::Deliver(const std::string& name, unsigned serial, const Writes& writes) {
+void ScoreWorker::Deliver(const std::string& name, unsigned serial, Writes writes) {
     const bool overtaken = (name == channel::kGetScore && serial != lastGetScore_) ||
                            (name == channel::kNames && serial != lastNames_);
+    std::optional<ScoreAnswer> answer;
+    if (name == channel::kScore && !writes.empty()) {
+        std::string& why = writes.back().second;
+        answer = why.empty()                    ? ScoreAnswer::Stored
+                 : why == channel::kSaveStopped ? ScoreAnswer::Stopped
+                                                : ScoreAnswer::Failed;
+        // The game is closing: a result that could not be stored is kept for the
+        // next start, which the window need not hear of as it goes.
+        if (*answer == ScoreAnswer::Failed && keepUnsaved_ &&
+            !KeepForLater(store_, waitingSaves_[serial]).empty()) {
+            answer = ScoreAnswer::Kept;
+        }
+    }
+    waitingSaves_.erase(serial);
     if (!overtaken) {
         for (const auto& [path, value] : writes) {
             setVariable_(path, value);
         }
     }
     --pending_;
+    if (answer && answered_) {
+        answered_(*answer);
+    }
 }
 
 } // namespace hexhive

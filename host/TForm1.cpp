@@ -11,20 +11,38 @@
 #include "scores/ScoreCommands.h"
 #include "screens/text/EightBitText.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <array>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <iostream>
 #include <string_view>
+#include <unistd.h>
 
 namespace hexhive {
 namespace {
 
 constexpr int kDragIntervalMs = 50;
 const QColor kSilver(192, 192, 192);
+
+// SIGTERM's handler only writes a byte here; the window's thread reads it.
+int terminationPipe[2] = {-1, -1};
+
+void OnTermination(int) {
+    const int saved = errno;
+    const char byte = 1;
+    (void)!write(terminationPipe[1], &byte, 1);
+    errno = saved;
+}
 
 // Wayland lets no program shape or move its own window.
 bool WindowSystemIsWayland() {
@@ -60,15 +78,71 @@ TForm1::TForm1() {
     // Each score command builds its own table from "table.dat" and the built-in
     // key, off the window's thread, and writes its answer into the scene.
     scores_ = std::make_unique<ScoreWorker>(
-        ScoreStore{}, [this](const std::string& path, const std::string& value) {
+        ScoreStore{},
+        [this](const std::string& path, const std::string& value) {
             SWF->SetVariable(path, value);
+        },
+        [this](ScoreAnswer answer) {
+            lastAnswer_ = answer;
+            ScoreAnswered();
         });
+    FollowTermination();
 
     FormCreate();
     SWF->Play();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+void TForm1::FollowTermination() {
+    if (terminationPipe[0] < 0 && pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return;
+    }
+    auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        char byte = 0;
+        while (read(terminationPipe[0], &byte, 1) == 1) {
+        }
+        terminating_ = true;
+        close();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTermination;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (closing_ || scores_->SavesWaiting() == 0) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (!closeWhenAnswered_) {
+        closeWhenAnswered_ = true;
+        scores_->KeepUnsaved(true);
+        SWF->RunInput([](Scene& scene) { scene.NoteClosingAfterSave(); });
+    }
+}
+
+void TForm1::ScoreAnswered() {
+    if (!closeWhenAnswered_ || scores_->SavesWaiting() > 0) {
+        return;
+    }
+    closeWhenAnswered_ = false;
+    scores_->KeepUnsaved(false);
+    if (lastAnswer_ == ScoreAnswer::Failed && !terminating_) {
+        // Neither stored nor kept: the window stays and shows why.
+        std::cerr << "the game stays open: the result could be neither stored nor kept\n";
+        return;
+    }
+    closing_ = true;
+    // After the scene has taken the answer.
+    QTimer::singleShot(0, this, &QWidget::close);
+}
 
 int TForm1::ScoreWorkPending() const {
     return scores_->Pending();

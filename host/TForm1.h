@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "host/ScoreWorker.h"
+
 #include <memory>
 #include <string>
 
@@ -16,7 +18,6 @@ class QScreen;
 namespace hexhive {
 
 class MoviePlayer;
-class ScoreWorker;
 
 class TForm1 final : public QWidget {
     Q_OBJECT
@@ -34,6 +35,10 @@ class TForm1 final : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Exit, the window manager's close and SIGTERM while a result is being saved:
+    // the window stays, saying so, until the save is answered (the lock's wait
+    // bounds it); a result that could not be stored is kept for the next start.
+    void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
   private:
@@ -58,6 +63,9 @@ class TForm1 final : public QWidget {
     void CommandColourMarks(const std::string& onOrOff);
     void CommandKeys(const std::string& args);
     void EndDrag();
+    void ScoreAnswered();
+    // SIGTERM (a logout) closes the window as Exit does.
+    void FollowTermination();
 
     MoviePlayer* SWF = nullptr;
     QTimer* TimerDrag = nullptr;
@@ -75,6 +83,12 @@ class TForm1 final : public QWidget {
     // A screen change met during a drag waits for its end: the window is not
     // pulled from under the pointer that holds it.
     bool reshapeAfterDrag_ = false;
+
+    // A close waits for the save under way.
+    bool closeWhenAnswered_ = false;
+    bool closing_ = false;
+    bool terminating_ = false;
+    ScoreAnswer lastAnswer_ = ScoreAnswer::Stored;
 };
 
 } // namespace hexhive

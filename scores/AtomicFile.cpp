@@ -215,6 +215,10 @@ WriteResult WriteFileAtomically(const std::filesystem::path& path,
     }
     // A shared table must stay readable to the others: keep its permissions.
     if (exists) {
+        // Root saving another's table leaves it theirs.
+        if (geteuid() == 0 && (old.st_uid != 0 || old.st_gid != 0)) {
+            (void)!fchown(temp.fd(), old.st_uid, old.st_gid);
+        }
         fchmod(temp.fd(), old.st_mode & 0777);
     }
     result.error = FillAndRename(temp, target, bytes, step);

@@ -1,6 +1,7 @@
 #include "scores/ScoreCommands.h"
 
 #include "channel/CommandChannel.h"
+#include "scores/TableLinks.h"
 
 #include <cerrno>
 #include <cstring>
@@ -35,11 +36,16 @@ std::string Unreadable(const ScoreStore& store, const LoadResult& loaded) {
 // Loads for a listing: a file that gives no table lists nothing, and says why.
 CommandOutcome LoadForListing(const ScoreStore& store, TScoresTable& table) {
     table.SetSizeLimit(store.sizeLimit);
+    CommandOutcome outcome;
+    if (const TablePath where = FollowTableLinks(store.file, geteuid()); !where.refusal.empty()) {
+        Report(store, "score file " + store.file.string() + " not read: " + where.refusal);
+        outcome.loaded = false;
+        return outcome;
+    }
     const LoadResult loaded = Load(store, table);
     if (loaded.failed()) {
         Report(store, Unreadable(store, loaded) + "; it counts as empty");
     }
-    CommandOutcome outcome;
     outcome.loaded = !loaded.failed();
     return outcome;
 }
@@ -47,13 +53,25 @@ CommandOutcome LoadForListing(const ScoreStore& store, TScoresTable& table) {
 // The file that "score" locks, moves aside and replaces: the one a link leads
 // to when that is a regular file or not there yet; otherwise the name itself,
 // so that a link to a device or a folder is moved aside, never what it names.
-std::filesystem::path TableFile(const std::filesystem::path& file) {
-    const std::filesystem::path target = ResolveLinks(file);
+std::filesystem::path TableFile(const std::filesystem::path& file, const TablePath& where) {
     struct stat st {};
-    if (lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
-        return target;
+    if (lstat(where.target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+        return where.target;
     }
     return file;
+}
+
+// A file reached through a link that does not read as a table is someone's
+// other file: it is never moved aside or replaced.
+bool IsForeignFileBehindALink(const std::filesystem::path& file, const ScoreStore& store,
+                              const TablePath& where, const LoadResult& loaded) {
+    return where.throughLink && file != store.file && loaded.damaged();
+}
+
+std::string ForeignFile(const ScoreStore& store, const std::filesystem::path& file,
+                        const LoadResult& loaded) {
+    return store.file.string() + " is a link to " + file.string() + ", which is no score table (" +
+           DescribeLoad(loaded) + "); it is left as it was";
 }
 
 // A result matches a level letter when its name's second character is that letter.
@@ -78,7 +96,23 @@ CommandOutcome CommandScore(const ScoreStore& store, std::string_view argument) 
         outcome.whyNotSaved = std::move(why);
         return outcome;
     };
-    const std::filesystem::path file = TableFile(store.file);
+    const TablePath where = FollowTableLinks(store.file, geteuid());
+    if (!where.refusal.empty()) {
+        return fail(where.refusal, shortName + " is a link that is not followed");
+    }
+    const std::filesystem::path file = TableFile(store.file, where);
+    if (where.throughLink && file != store.file) {
+        // Looked at before the lock, so that not even a lock file is made
+        // beside a file that is not the game's.
+        TScoresTable first(store.key);
+        first.SetSizeLimit(store.sizeLimit);
+        if (const LoadResult looked = first.LoadFromFile(file);
+            IsForeignFileBehindALink(file, store, where, looked)) {
+            outcome.loaded = false;
+            return fail(ForeignFile(store, file, looked),
+                        shortName + " leads to a file that is no score table");
+        }
+    }
     const FileLock lock = FileLock::ForUpdate(file, store.lockWait);
     if (lock.outcome() == LockOutcome::TimedOut) {
         return fail(lock.problem() + " for " + std::to_string(store.lockWait.limit.count()) + " ms",
@@ -92,6 +126,10 @@ CommandOutcome CommandScore(const ScoreStore& store, std::string_view argument) 
     table.SetSizeLimit(store.sizeLimit);
     const LoadResult loaded = Load(store, table);
     outcome.loaded = !loaded.failed();
+    if (IsForeignFileBehindALink(file, store, where, loaded)) {
+        return fail(ForeignFile(store, file, loaded),
+                    shortName + " leads to a file that is no score table");
+    }
     if (loaded.failed() && !loaded.damaged()) {
         // Not shown to be damaged: replacing it could lose every result in it.
         return fail("could not be read (" + DescribeLoad(loaded) + "); it is left as it was",
@@ -118,7 +156,8 @@ CommandOutcome CommandScore(const ScoreStore& store, std::string_view argument) 
     }
     RemoveLeftTemporaries(file);
     table.AddResult(argument);
-    const WriteResult saved = table.SaveToFile(store.file);
+    // The file the links lead to, checked above; the links stay as they are.
+    const WriteResult saved = table.SaveToFile(file);
     if (!saved.ok) {
         return fail(saved.error,
                     saved.systemError == EFBIG

@@ -225,6 +225,19 @@ bool Scene::EditNameField(std::string_view text) {
     return true;
 }
 
+void Scene::NoteNameLeftOut() {
+    if (auto* window = windows_.Get<ScoreSaveWindow>()) {
+        window->NoteLeftOut();
+    }
+}
+
+void Scene::NoteClosingAfterSave() {
+    ScoreSaveWindow* open = windows_.Get<ScoreSaveWindow>();
+    if (ScoreSaveWindow* window = open != nullptr ? open : (setAside_ ? &*setAside_ : nullptr)) {
+        window->NoteClosing();
+    }
+}
+
 SetVariableOutcome Scene::SaveAnswered(std::string_view whyNotSaved) {
     // An answer to no "score" of ours (the host stored a result of its own) counts for nothing.
     if (scoresAnswered_ == scoresSent_) {
@@ -242,7 +255,8 @@ SetVariableOutcome Scene::SaveAnswered(std::string_view whyNotSaved) {
     if (!window->SaveAnswered(whyNotSaved)) {
         return SetVariableOutcome::Written; // Ok itself acts on it
     }
-    if (window->State() == ScoreSaveWindow::SaveState::Saved) {
+    if (window->State() == ScoreSaveWindow::SaveState::Saved ||
+        window->State() == ScoreSaveWindow::SaveState::Stopped) {
         if (open != nullptr) {
             windows_.Remove();
         } else {

@@ -97,6 +97,12 @@ class Scene final : private BoardServices, private WindowServices {
     [[nodiscard]] bool NameFieldTyped() const;
     // The player's typing in the name field; false when the window is not open.
     bool EditNameField(std::string_view text);
+    // Characters the player typed that the score table cannot hold were left out:
+    // the score save window says so.
+    void NoteNameLeftOut();
+    // The game closes once the result being saved is stored: the score save
+    // window, open or set aside, says so.
+    void NoteClosingAfterSave();
     // A button pressed from the keyboard: its action runs as on a mouse release over
     // it, when the button takes presses now; false otherwise.
     bool ActivateButton(ButtonId id);

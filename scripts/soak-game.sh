@@ -16,6 +16,17 @@ probe=$build/bench/perf_game
 work=$(mktemp -d)
 # The player's settings (keys, colour marks) of this run only, never the user's.
 export XDG_CONFIG_HOME="$work/config"
+# Publish opens the results page in the desktop's browser, which Qt reaches
+# through xdg-open: a stand-in takes the addresses, so that a soak never sends a
+# request off this machine.
+mkdir "$work/bin"
+cat >"$work/bin/xdg-open" <<EOS
+#!/bin/sh
+printf '%s\n' "\$*" >>"$work/opened"
+EOS
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+unset BROWSER DEFAULT_BROWSER
 mkfifo "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
 xvfb=$!
@@ -25,6 +36,7 @@ export DISPLAY=":$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work"
 
 # Bounded in time whatever the machine's load: a loaded machine plays fewer actions.
 (cd "$work" && timeout 900 "$probe" --soak "$actions" 2>/dev/null) | grep rss-kb | tee "$work/rss" || true
+[ -s "$work/opened" ] && echo "addresses the game opened (kept here, not sent): $(wc -l <"$work/opened")"
 awk -v warmup="$warmup" -v limit="$limit" '
   $4 == warmup {start = $2}
   {end = $2; played = $4}

@@ -54,6 +54,13 @@ bool ScoreSaveWindow::SaveAnswered(std::string_view whyNotSaved) {
     if (state_ != SaveState::Saving) {
         return false;
     }
+    if (stopping_) {
+        stopping_ = false;
+        // Stopped, or failed on its own: either way nothing is stored, as Cancel asked.
+        state_ = whyNotSaved.empty() ? SaveState::StoredDespiteCancel : SaveState::Stopped;
+        status_ = whyNotSaved.empty() ? std::string(kStoredDespiteCancelNote) : std::string();
+        return !sending_;
+    }
     if (whyNotSaved.empty()) {
         state_ = SaveState::Saved;
         status_.clear();
@@ -62,6 +69,18 @@ bool ScoreSaveWindow::SaveAnswered(std::string_view whyNotSaved) {
         status_ = "Not saved: " + std::string(whyNotSaved) + ".\nOk tries again.";
     }
     return !sending_;
+}
+
+void ScoreSaveWindow::NoteLeftOut() {
+    if (state_ != SaveState::Saving) {
+        status_ = std::string(kLeftOutNote);
+    }
+}
+
+void ScoreSaveWindow::NoteClosing() {
+    if (state_ == SaveState::Saving && !stopping_) {
+        status_ = std::string(kClosingNote);
+    }
 }
 
 void ScoreSaveWindow::TypeName(std::string_view text) {
@@ -80,6 +99,19 @@ std::vector<Button> ScoreSaveWindow::Buttons() const {
 }
 
 AfterRelease ScoreSaveWindow::Release(ButtonId id, WindowServices& scene) {
+    if (state_ == SaveState::StoredDespiteCancel &&
+        (id == ButtonId::ScoreSaveOk || id == ButtonId::ScoreSaveCancel)) {
+        scene.NewGame(); // the result is in the table; either button goes on
+        return AfterRelease::Removed;
+    }
+    if (id == ButtonId::ScoreSaveCancel && state_ == SaveState::Saving) {
+        if (!stopping_) {
+            stopping_ = true;
+            status_ = std::string(kStoppingNote);
+            scene.Send(channel::kStopSave);
+        }
+        return AfterRelease::StaysOpen;
+    }
     if (id == ButtonId::ScoreSaveOk) {
         if (state_ == SaveState::Saving) {
             return AfterRelease::StaysOpen; // one save at a time

@@ -26,7 +26,9 @@ struct ScoreSaveWindow {
 
     // Ok sends the result and the window waits for the host's answer: it goes
     // once the result is stored, and stays with the name and the reason when not.
-    enum class SaveState { Editing, Saving, Saved, Failed };
+    // Cancel while it waits asks the host to stop the save: the window goes once
+    // the save is stopped, and stays to say so when the result was stored first.
+    enum class SaveState { Editing, Saving, Saved, Failed, Stopped, StoredDespiteCancel };
 
     std::string stYourScore;
 
@@ -41,6 +43,10 @@ struct ScoreSaveWindow {
     // Whether the player has typed since the window opened; until then the field
     // holds the name the host offered.
     [[nodiscard]] bool NameTyped() const { return nameTyped_; }
+    // Typed characters the score table cannot hold were left out of the name.
+    void NoteLeftOut();
+    // The game closes once the result is stored.
+    void NoteClosing();
 
     [[nodiscard]] SaveState State() const { return state_; }
     // What the window tells of the save; empty while nothing was sent.
@@ -66,9 +72,21 @@ struct ScoreSaveWindow {
     std::string status_;
     // Inside Ok's send, where a host that answers at once answers.
     bool sending_ = false;
+    // Cancel was pressed while the save waited.
+    bool stopping_ = false;
     // The score of the game that ended, which Ok saves whatever game runs meanwhile.
     std::string score_ = "0";
 };
+
+inline constexpr std::string_view kStoppingNote = "Stopping the save...";
+inline constexpr std::string_view kClosingNote =
+    "Saving your result;\nthe game closes once it is stored.";
+inline constexpr std::string_view kStoredDespiteCancelNote =
+    "Your result was stored before Cancel\nreached it.";
+
+// What the window says when typed characters were left out of the name.
+inline constexpr std::string_view kLeftOutNote =
+    "Letters the score table cannot hold are left out.";
 
 // What the name field keeps of a text: all but tabs and line breaks, which would
 // split the score file's line and lose the result on the next load.

@@ -15,12 +15,15 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -92,6 +95,42 @@ class ScoreWait : public ::testing::Test {
             std::filesystem::current_path(previous_);
             std::filesystem::remove_all(folder_);
         }
+    }
+    // The game closed and started again in the same folder.
+    void Restart() {
+        form_.reset();
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        player().RunInput([](Scene& scene) { scene.Key(SceneKey::Enter); }); // Play
+    }
+    // The results kept beside the table for the next start.
+    static std::vector<std::string> Kept() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(".")) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("table.dat.unsaved-")) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+    static std::string Stored() {
+        TScoresTable table(DefaultFileKey());
+        if (!table.LoadFromFile("table.dat").ok()) {
+            return "(no table)";
+        }
+        std::string names;
+        table.WalkBestFirst([&](std::int32_t, const std::string&, const std::string& name) {
+            names += name + ";";
+            return true;
+        });
+        return names;
+    }
+    // Exit and its Ok, as the player presses them.
+    void PressExit() {
+        player().RunInput([](Scene& scene) { scene.Shortcut(ButtonId::Exit); });
+        player().RunInput([](Scene& scene) { scene.Key(SceneKey::Enter); });
     }
     MoviePlayer& player() { return *form_->Player(); }
     const ScoreSaveWindow* SaveWindow() {
@@ -181,6 +220,107 @@ TEST_F(ScoreWait, ASaveThatGivesUpStaysWithTheNameAndOkAgainStoresIt) {
     ASSERT_EQ(table.Results().size(), 1u);
     EXPECT_EQ(table.Results().begin()->first, 150);
     EXPECT_EQ(table.Results().begin()->second.Name, "(n) Ann");
+}
+
+TEST_F(ScoreWait, ExitWhileASaveWaitsStaysSayingSoUntilTheResultIsStored) {
+    HoldLock();
+    ASSERT_NE(EndGameAndSaveAs("Ann"), nullptr);
+    PressExit();
+    QApplication::processEvents();
+    EXPECT_TRUE(form_->isVisible()) << "the window went with the save still waiting";
+    ASSERT_NE(SaveWindow(), nullptr);
+    EXPECT_EQ(SaveWindow()->Status(), kClosingNote);
+    EXPECT_TRUE(HasAccessibleText(
+        QAccessible::queryAccessibleInterface(&player()),
+        QString::fromLatin1(kClosingNote.data(), static_cast<qsizetype>(kClosingNote.size()))));
+
+    ReleaseLock();
+    ASSERT_TRUE(WaitUntil([&] { return !form_->isVisible(); }));
+    EXPECT_EQ(Stored(), "(n) Ann;");
+    EXPECT_TRUE(Kept().empty());
+}
+
+// Exit, the window manager's close and SIGTERM, with the lock held throughout:
+// the game stays for the wait, then keeps the result for the next start.
+TEST_F(ScoreWait, AClosingGameKeepsAResultItCouldNotStoreForTheNextStart) {
+    const struct {
+        const char* how;
+        std::function<void(TForm1&)> close;
+    } ways[] = {
+        {"Exit", [this](TForm1&) { PressExit(); }},
+        {"the window manager's close", [](TForm1& form) { form.windowHandle()->close(); }},
+        {"SIGTERM", [](TForm1&) { raise(SIGTERM); }},
+    };
+    std::size_t n = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        if (n > 0) {
+            Restart();
+        }
+        HoldLock();
+        ASSERT_NE(EndGameAndSaveAs(("P" + std::to_string(++n)).c_str()), nullptr);
+        way.close(*form_);
+        ASSERT_TRUE(WaitUntil([&] {
+            return SaveWindow() && SaveWindow()->Status() == kClosingNote;
+        })) << "the window went, or did not say it waits";
+        EXPECT_TRUE(form_->isVisible());
+        ASSERT_TRUE(WaitUntil([&] { return !form_->isVisible(); }));
+        ReleaseLock();
+        EXPECT_EQ(Stored(), "(no table)");
+        EXPECT_EQ(Kept().size(), n);
+    }
+    // The next start stores them, at its first look at the table.
+    Restart();
+    player().RunInput([](Scene& scene) { scene.Shortcut(ButtonId::Scores); });
+    ASSERT_TRUE(SettleScoreWork(*form_));
+    ASSERT_TRUE(WaitUntil([] { return Kept().empty(); }));
+    const std::string stored = Stored();
+    for (const char* name : {"(n) P1;", "(n) P2;", "(n) P3;"}) {
+        EXPECT_NE(stored.find(name), std::string::npos) << stored;
+    }
+}
+
+TEST_F(ScoreWait, CancelWhileASaveWaitsStopsIt) {
+    HoldLock();
+    QLineEdit* field = EndGameAndSaveAs("Cy");
+    ASSERT_NE(field, nullptr);
+    QTest::keyClick(field, Qt::Key_Escape);
+    // The window goes once the save is stopped; only then is the lock free.
+    ASSERT_TRUE(
+        WaitUntil([&] { return SaveWindow() == nullptr && form_->ScoreWorkPending() == 0; }));
+    ReleaseLock();
+    EXPECT_TRUE(SettleScoreWork(*form_));
+    EXPECT_EQ(Stored(), "(no table)");
+    EXPECT_TRUE(Kept().empty());
+}
+
+// "Łódź": Ł and ź lie outside the table's code page, ó inside it.
+TEST_F(ScoreWait, TheNameFieldTakesOnlyWhatTheTableCanHoldAndSaysSo) {
+    player().RunInput([](Scene& scene) { scene.ShowScoreSaveWnd(150); });
+    ASSERT_TRUE(SettleScoreWork(*form_));
+    auto* field = player().findChild<QLineEdit*>("stName");
+    ASSERT_TRUE(field != nullptr && field->isVisible());
+    // Typed as a keyboard layout with these letters sends them.
+    for (const QChar letter : QString::fromUtf8("\u0141\u00f3d\u017a?")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(field, &press);
+    }
+    EXPECT_EQ(field->text(), QString::fromUtf8("\u00f3d?"));
+    ASSERT_NE(SaveWindow(), nullptr);
+    EXPECT_EQ(SaveWindow()->Name(), "\xF3"
+                                    "d?");
+    EXPECT_EQ(SaveWindow()->Status(), kLeftOutNote);
+    EXPECT_TRUE(HasAccessibleText(
+        QAccessible::queryAccessibleInterface(&player()),
+        QString::fromLatin1(kLeftOutNote.data(), static_cast<qsizetype>(kLeftOutNote.size()))));
+
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return SaveWindow() == nullptr; }));
+    TScoresTable table(DefaultFileKey());
+    ASSERT_TRUE(table.LoadFromFile("table.dat").ok());
+    ASSERT_EQ(table.Results().size(), 1u);
+    EXPECT_EQ(table.Results().begin()->second.Name, "(n) \xF3"
+                                                    "d?");
 }
 
 TEST_F(ScoreWait, TheWindowPaintsAndTakesInputWhileASaveWaitsForTheLock) {

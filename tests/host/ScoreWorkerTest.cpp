@@ -84,6 +84,36 @@ TEST_F(ScoreWorkerTest, AnOvertakenListingIsDroppedAndEachSaveIsAnsweredInOrder)
                            {channel::SaveResultPath(), ""}}));
 }
 
+// Cancel while a save waits for the lock: "stopsave" ends the wait at once and
+// the save is answered as stopped, however long the wait would have lasted.
+TEST_F(ScoreWorkerTest, AStoppedSaveEndsItsWaitAndStoresNothing) {
+    store_.lockWait.limit = std::chrono::minutes(2);
+    const int held = open((folder_ / "table.dat.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    Writes got;
+    std::vector<ScoreAnswer> answers;
+    ScoreWorker worker(
+        store_,
+        [&](const std::string& path, const std::string& value) { got.emplace_back(path, value); },
+        [&](ScoreAnswer answer) { answers.push_back(answer); });
+    worker.Run("score", "d\t(n) Cy\t10");
+    EXPECT_EQ(worker.SavesWaiting(), 1);
+    EXPECT_TRUE(worker.Run("stopsave", ""));
+    ASSERT_TRUE(Settle(worker));
+    close(held);
+    EXPECT_EQ(got, (Writes{{channel::SaveResultPath(), std::string(channel::kSaveStopped)}}));
+    EXPECT_EQ(answers, std::vector<ScoreAnswer>{ScoreAnswer::Stopped});
+    EXPECT_EQ(worker.SavesWaiting(), 0);
+    EXPECT_FALSE(std::filesystem::exists(store_.file));
+
+    // A save sent after the stop is not stopped.
+    worker.Run("score", "d\t(n) Di\t20");
+    ASSERT_TRUE(Settle(worker));
+    EXPECT_EQ(answers.back(), ScoreAnswer::Stored);
+    EXPECT_TRUE(std::filesystem::exists(store_.file));
+}
+
 TEST_F(ScoreWorkerTest, AResultSentJustBeforeTheWorkerGoesIsStored) {
     {
         ScoreWorker worker(store_, [](const std::string&, const std::string&) {});

@@ -19,22 +19,12 @@ struct ChildResult {
     std::string output; // what the body wrote into its text
 };
 
-// Forks; the child becomes "nobody" (when started as root), runs `body` and
-// exits with its return value, handing back the text the body filled in.
-// Nothing when no unprivileged user can be had; `why` then says why.
-inline std::optional<ChildResult> RunUnprivileged(const std::function<int(std::string&)>& body,
-                                                  std::string& why) {
-    uid_t uid = geteuid();
-    gid_t gid = getegid();
-    if (uid == 0) {
-        const passwd* nobody = getpwnam("nobody");
-        if (nobody == nullptr || nobody->pw_uid == 0) {
-            why = "no user \"nobody\" to drop root's privileges to";
-            return std::nullopt;
-        }
-        uid = nobody->pw_uid;
-        gid = nobody->pw_gid;
-    }
+// Forks; the child becomes the user `uid` with the one group `gid` (when
+// started as root), runs `body` and exits with its return value, handing back
+// the text the body filled in. Nothing when that cannot be done; `why` then
+// says why.
+inline std::optional<ChildResult>
+RunAsUser(uid_t uid, gid_t gid, const std::function<int(std::string&)>& body, std::string& why) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         why = "no pipe";
@@ -89,6 +79,23 @@ inline std::optional<ChildResult> RunUnprivileged(const std::function<int(std::s
         return std::nullopt;
     }
     return result;
+}
+
+// The same as "nobody" (when started as root; otherwise as oneself).
+inline std::optional<ChildResult> RunUnprivileged(const std::function<int(std::string&)>& body,
+                                                  std::string& why) {
+    uid_t uid = geteuid();
+    gid_t gid = getegid();
+    if (uid == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        if (nobody == nullptr || nobody->pw_uid == 0) {
+            why = "no user \"nobody\" to drop root's privileges to";
+            return std::nullopt;
+        }
+        uid = nobody->pw_uid;
+        gid = nobody->pw_gid;
+    }
+    return RunAsUser(uid, gid, body, why);
 }
 
 } // namespace hexhive::test

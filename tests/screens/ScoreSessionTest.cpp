@@ -9,8 +9,10 @@
 namespace hexhive::test {
 namespace {
 
+using ::testing::_;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::Not;
 using ::testing::Pair;
 
 // Reverses the chained XOR of a published result, checking both checksums.
@@ -168,13 +170,18 @@ TEST_F(ScoreSession, AFailedSaveKeepsTheWindowAndOkTriesAgain) {
 }
 
 // The host answers once the store's work is done: meanwhile the window says
-// it is saving, a second Ok sends nothing, and Cancel still leaves.
+// it is saving and a second Ok sends nothing. Cancel meanwhile asks the host to
+// stop the save: the window goes once it is stopped, and says so when the
+// result was stored first.
 TEST_F(ScoreSession, TheWindowWaitsForTheAnswerAndSaysSo) {
     deferSaveAnswers_ = true;
+    enum class Cancel { No, StoppedInTime, StoredFirst };
     const struct {
         const char* what;
-        bool cancelWhileSaving;
-    } cases[] = {{"answered while waiting", false}, {"left with Cancel meanwhile", true}};
+        Cancel cancel;
+    } cases[] = {{"answered while waiting", Cancel::No},
+                 {"Cancel meanwhile, the save stopped in time", Cancel::StoppedInTime},
+                 {"Cancel meanwhile, the result stored first", Cancel::StoredFirst}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(PlayUntilGameEnds());
@@ -189,11 +196,21 @@ TEST_F(ScoreSession, TheWindowWaitsForTheAnswerAndSaysSo) {
         ASSERT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>());
         EXPECT_EQ(SaveWindow()->Status(), "Saving your result...");
         EXPECT_FALSE(SaveWindow()->StatusIsProblem());
-        if (c.cancelWhileSaving) {
+        if (c.cancel != Cancel::No) {
             ClickButton(ButtonId::ScoreSaveCancel);
-            EXPECT_FALSE(scene_.Windows().AnyOpen());
-            ClickCell(FirstBallCell()); // a new game is under way
-            AnswerNextSave();           // and the late answer changes nothing of it
+            EXPECT_THAT(TakeCommands(), Contains(Pair("stopsave", "")));
+            ASSERT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>());
+            EXPECT_EQ(SaveWindow()->Status(), kStoppingNote);
+            if (c.cancel == Cancel::StoppedInTime) {
+                saveAnswers_.front() = std::string(channel::kSaveStopped);
+                AnswerNextSave();
+            } else {
+                AnswerNextSave();
+                ASSERT_TRUE(scene_.Windows().IsOpen<ScoreSaveWindow>());
+                EXPECT_EQ(SaveWindow()->Status(), kStoredDespiteCancelNote);
+                ClickButton(ButtonId::ScoreSaveCancel);
+                EXPECT_THAT(TakeCommands(), Not(Contains(Pair("score", _))));
+            }
             EXPECT_FALSE(scene_.Windows().AnyOpen());
             EXPECT_EQ(BallsOnBoard(), 30);
             continue;
