@@ -1,6 +1,8 @@
 #include "game/SelfPlay.h"
 #include "game/At.h"
 
+#include "game/BoardText.h"
+#include "game/DealRandom.h"
 #include "game/HexBoard.h"
 
 #include <algorithm>
@@ -16,11 +18,15 @@ constexpr int kPicksPerFrame = 8;
 // window that the end of a game opens.
 class SelfPlayServices final : public BoardServices {
   public:
-    explicit SelfPlayServices(std::uint64_t seed) : rng_(seed) {}
+    explicit SelfPlayServices(std::uint64_t seed) : seeds_(seed) {}
     std::int64_t NowMs() override { return now; }
-    int RandomBelow(int bound) override {
-        return std::uniform_int_distribution<int>(0, bound - 1)(rng_);
+    // Each game's seed comes from the run's seed, so a run deals the same games again.
+    std::uint64_t StartDeal() override {
+        const std::uint64_t seed = seeds_.Next() >> 11U; // 53 bits, as a record holds
+        deal_ = DealRandom(seed);
+        return seed;
     }
+    int RandomBelow(int bound) override { return deal_.Below(bound); }
     bool IsWindowOpen() const override { return scoreSaveOpen; }
     bool IsScoreSaveWindowOpen() const override { return scoreSaveOpen; }
     void PlayClearSound() override { ++sounds; }
@@ -37,7 +43,8 @@ class SelfPlayServices final : public BoardServices {
     int endsWhileOpen = 0;
 
   private:
-    std::mt19937_64 rng_;
+    DealRandom seeds_;
+    DealRandom deal_;
 };
 
 class Player {
@@ -78,6 +85,11 @@ class Player {
     }
 
     void FinishGame() {
+        if (options_.onGameEnd) {
+            options_.onGameEnd(PlayedGame{board_.CurrentRecord(), ScoreValue(root_.stScore),
+                                          board_.Colours(),
+                                          GameOptions{root_.opLevel, root_.opAutoClear}});
+        }
         ++report_.games;
         report_.bestScore = std::max(report_.bestScore, ScoreValue(root_.stScore));
         report_.clearSounds = services_.sounds;
@@ -112,6 +124,10 @@ class Player {
     }
 
     void TryMove() {
+        if (options_.planned) {
+            PlannedMove();
+            return;
+        }
         std::array<std::pair<int, int>, kPicksPerFrame> picks{};
         for (auto& pick : picks) {
             pick = {RandomCell(true), RandomCell(false)};
@@ -131,6 +147,81 @@ class Player {
                 return;
             }
         }
+    }
+
+    void PlannedMove() {
+        const BoardColours colours = board_.Colours();
+        int bestValue = -1;
+        std::pair<int, int> best{kNoCell, kNoCell};
+        for (int from = 0; from < NumCells; ++from) {
+            if (At(colours, from) == 0) {
+                continue;
+            }
+            for (const int to : Reachable(colours, from)) {
+                const int value = MoveValue(colours, from, to) * 8 + Below(8);
+                if (value > bestValue) {
+                    bestValue = value;
+                    best = {from, to};
+                }
+            }
+        }
+        if (best.first == kNoCell) {
+            return;
+        }
+        (void)board_.Press(PointIn(best.first));
+        if (board_.Press(PointIn(best.second)) == PressOutcome::MoveStarted) {
+            ++report_.moves;
+        } else {
+            Fail("a planned move did not start");
+        }
+    }
+
+    // The free cells a ball on from can walk to.
+    [[nodiscard]] static std::vector<int> Reachable(const BoardColours& colours, int from) {
+        std::array<bool, NumCells> seen{};
+        std::vector<int> queue{from};
+        At(seen, from) = true;
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            for (const int n : At(NearTable(), queue[i])) {
+                if (n != kNoCell && !At(seen, n) && At(colours, n) == 0) {
+                    At(seen, n) = true;
+                    queue.push_back(n);
+                }
+            }
+        }
+        queue.erase(queue.begin());
+        return queue;
+    }
+
+    // A clearing move is worth most; else the balls of its colour it lines up.
+    [[nodiscard]] int MoveValue(BoardColours colours, int from, int to) {
+        const int color = At(colours, from);
+        At(colours, from) = 0;
+        At(colours, to) = color;
+        std::string text(static_cast<std::size_t>(NumCells), '.');
+        for (int k = 0; k < NumCells; ++k) {
+            if (At(colours, k) != 0) {
+                At(text, k) = static_cast<char>('0' + At(colours, k));
+            }
+        }
+        LoadBoardText(scratch_, text);
+        const auto cleared = scratch_.ClearLines(to);
+        if (!cleared.empty()) {
+            return 1000 + static_cast<int>(cleared.size());
+        }
+        int value = 0;
+        for (const Axis& axis : kAxes) {
+            int run = 1;
+            for (const int direction : {axis.first, axis.second}) {
+                for (int k = At(At(NearTable(), to), direction);
+                     k != kNoCell && At(colours, k) == color;
+                     k = At(At(NearTable(), k), direction)) {
+                    ++run;
+                }
+            }
+            value += run * run;
+        }
+        return value;
     }
 
     [[nodiscard]] int SameColourNeighbours(const std::pair<int, int>& move) const {
@@ -192,6 +283,10 @@ class Player {
     RootState root_;
     SelfPlayServices services_;
     HexBoard board_;
+    // Tries a move's clearing out of sight of the game.
+    RootState scratchRoot_;
+    SelfPlayServices scratchServices_{0};
+    HexBoard scratch_{scratchRoot_, scratchServices_};
     std::mt19937_64 rng_;
     const SelfPlayOptions& options_;
     SelfPlayReport& report_;
