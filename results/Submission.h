@@ -15,10 +15,13 @@ inline constexpr int kLevels = 3;
 inline constexpr std::size_t kMaxNameCharacters = 2730;
 
 // A checked result: level 1 to 3, a score within 0..2^31-1, the name in UTF-8.
+// `record` is the game's record as sent, once its replay gave this level and
+// score; empty for a result that came without one.
 struct Submission {
     int level = 1;
     std::int64_t score = 0;
     std::string name;
+    std::string record{};
 
     bool operator==(const Submission&) const = default;
 };

@@ -489,6 +489,11 @@ class GatedStore final : public Store {
         return {};
     }
     std::int64_t CountSince(int, std::int64_t) override { return 0; }
+    std::vector<StoredResult> BestVerified(int, std::int64_t, std::int64_t, int) override {
+        return {};
+    }
+    std::int64_t CountVerified(int, std::int64_t) override { return 0; }
+    std::optional<std::string> GameRecord(std::int64_t) override { return std::nullopt; }
     std::optional<Placement> Find(std::int64_t) override { return std::nullopt; }
     std::vector<StoredResult> Named(std::string_view, int) override { return {}; }
     std::vector<StoredResult> OfPlayer(const std::string&, int) override { return {}; }
