@@ -12,6 +12,10 @@ class BoardServices {
 
     // Milliseconds since the game layer started.
     [[nodiscard]] virtual std::int64_t NowMs() = 0;
+    // A new game begins: the services start a fresh deal for RandomBelow and return
+    // its seed (below 2^53), which the game's record keeps. A replay of the record
+    // gets the same balls from the same seed (see DealRandom.h).
+    [[nodiscard]] virtual std::uint64_t StartDeal() { return 0; }
     // A whole number drawn uniformly from 0 to bound - 1 (bound >= 1).
     [[nodiscard]] virtual int RandomBelow(int bound) = 0;
     // Whether any window is open over the board: score save, score table, help, exit or options.

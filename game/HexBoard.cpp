@@ -116,7 +116,58 @@ void HexBoard::Init() {
     vars_.Moving = false;
     vars_.AddNew = false;
     vars_.TimeLast = services_.NowMs();
+    StartRecord();
     AddNewBalls();
+}
+
+void HexBoard::StartRecord() {
+    loggedOptions_ = {root_.opLevel, root_.opAutoClear};
+    record_ = GameRecord{kRecordVersion, services_.StartDeal(), loggedOptions_, {}};
+}
+
+void HexBoard::LogEntry(const RecordEntry& entry) {
+    if (!record_) {
+        return;
+    }
+    if (record_->entries.size() >= static_cast<std::size_t>(kMaxRecordEntries)) {
+        record_.reset();
+        return;
+    }
+    record_->entries.push_back(entry);
+}
+
+void HexBoard::LogOptions() {
+    const GameOptions now{root_.opLevel, root_.opAutoClear};
+    if (now != loggedOptions_) {
+        loggedOptions_ = now;
+        LogEntry(RecordEntry::Options(now));
+    }
+}
+
+void HexBoard::ResumeGame(const GameRecord& record, const BoardColours& colours, std::int64_t score,
+                          GameOptions options) {
+    initialized_ = true;
+    ClearForPosition();
+    for (int k = 0; k < NumCells; ++k) {
+        if (At(colours, k) != 0) {
+            PlaceStandingBall(k, At(colours, k));
+        }
+    }
+    root_.stScore = std::to_string(score);
+    root_.opLevel = options.level;
+    root_.opAutoClear = options.autoClear;
+    loggedOptions_ = options;
+    record_ = record;
+    vars_.TimeLast = services_.NowMs();
+}
+
+BoardColours HexBoard::Colours() const {
+    BoardColours colours{};
+    for (int k = 0; k < NumCells; ++k) {
+        const Cell& c = CellAt(k);
+        At(colours, k) = c.isBall && c.Ball ? c.Ball->color : 0;
+    }
+    return colours;
 }
 
 void HexBoard::AddToDisplayedScore(std::int64_t points) {
@@ -142,6 +193,7 @@ void HexBoard::Record(BoardEvent event) {
 }
 
 void HexBoard::EndGame() {
+    LogOptions();
     const std::int64_t score = ScoreValue(root_.stScore);
     Record(GameEnded{score});
     services_.EndOfGame(score);
@@ -183,6 +235,7 @@ void HexBoard::ClearForPosition() {
     vars_.FinishK = kNoCell;
     vars_.Moving = false;
     vars_.AddNew = false;
+    record_.reset();
 }
 
 void HexBoard::PlaceStandingBall(int k, int color) {

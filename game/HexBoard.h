@@ -9,6 +9,7 @@
 #include "game/BoardGeometry.h"
 #include "game/BoardServices.h"
 #include "game/Carrier.h"
+#include "game/GameRecord.h"
 #include "game/RootState.h"
 
 #include <array>
@@ -52,6 +53,9 @@ struct BoardVars {
     std::int64_t TimeLast = 0;
     int colorMovingBall = 0;
 };
+
+// Each cell's standing ball colour, 1 to 9, or 0 for a free cell.
+using BoardColours = std::array<int, NumCells>;
 
 enum class PressOutcome {
     Ignored,     // no cell took the press, or the rules refused it
@@ -102,6 +106,15 @@ class HexBoard {
     void PlaceStandingBall(int k, int color);
     void PlaceVanishingBall(int k);
 
+    // The record of the game under way: its seed, options and moves so far. None for a
+    // position set up by hand, or a game too long for a record.
+    [[nodiscard]] const std::optional<GameRecord>& CurrentRecord() const { return record_; }
+    // Takes up a game where its record's replay left it: balls standing, nothing
+    // selected, the carrier at rest. The services' deal must go on from the replay's.
+    void ResumeGame(const GameRecord& record, const BoardColours& colours, std::int64_t score,
+                    GameOptions options);
+    [[nodiscard]] BoardColours Colours() const;
+
     [[nodiscard]] const Cell& cell(int k) const { return At(cells_, k); }
     [[nodiscard]] const std::array<Cell, NumCells>& cells() const { return cells_; }
     [[nodiscard]] const BoardVars& vars() const { return vars_; }
@@ -141,6 +154,11 @@ class HexBoard {
     // The balls the supply under way has placed, told once.
     void RecordPlaced(int count);
     void BoardCheck();
+    void StartRecord();
+    void LogEntry(const RecordEntry& entry);
+    // Notes the options in force where they changed since last noted: before each
+    // supply and at the end, the only points where they act.
+    void LogOptions();
     [[nodiscard]] int CountBalls() const;
 
     RootState& root_;
@@ -151,6 +169,8 @@ class HexBoard {
     std::vector<int> walk_;
     std::vector<BoardEvent> events_;
     std::vector<ClearedShape> shapes_; // of the clearing under way
+    std::optional<GameRecord> record_;
+    GameOptions loggedOptions_;
     bool initialized_ = false;
     int boardFrame_ = 1;
 };

@@ -37,6 +37,7 @@ PressOutcome HexBoard::Press(Point p) {
         Record(NoPathTo{k});
         return PressOutcome::NoPath;
     }
+    LogEntry(RecordEntry::Move(vars_.Checked, k));
     return PressOutcome::MoveStarted;
 }
 

@@ -1,6 +1,7 @@
 #include "game/SelfPlay.h"
 #include "game/At.h"
 
+#include "game/DealRandom.h"
 #include "game/HexBoard.h"
 
 #include <algorithm>
@@ -16,11 +17,15 @@ constexpr int kPicksPerFrame = 8;
 // window that the end of a game opens.
 class SelfPlayServices final : public BoardServices {
   public:
-    explicit SelfPlayServices(std::uint64_t seed) : rng_(seed) {}
+    explicit SelfPlayServices(std::uint64_t seed) : seeds_(seed) {}
     std::int64_t NowMs() override { return now; }
-    int RandomBelow(int bound) override {
-        return std::uniform_int_distribution<int>(0, bound - 1)(rng_);
+    // Each game's seed comes from the run's seed, so a run deals the same games again.
+    std::uint64_t StartDeal() override {
+        const std::uint64_t seed = seeds_.Next() >> 11U; // 53 bits, as a record holds
+        deal_ = DealRandom(seed);
+        return seed;
     }
+    int RandomBelow(int bound) override { return deal_.Below(bound); }
     bool IsWindowOpen() const override { return scoreSaveOpen; }
     bool IsScoreSaveWindowOpen() const override { return scoreSaveOpen; }
     void PlayClearSound() override { ++sounds; }
@@ -37,7 +42,8 @@ class SelfPlayServices final : public BoardServices {
     int endsWhileOpen = 0;
 
   private:
-    std::mt19937_64 rng_;
+    DealRandom seeds_;
+    DealRandom deal_;
 };
 
 class Player {
@@ -78,6 +84,11 @@ class Player {
     }
 
     void FinishGame() {
+        if (options_.onGameEnd) {
+            options_.onGameEnd(PlayedGame{board_.CurrentRecord(), ScoreValue(root_.stScore),
+                                          board_.Colours(),
+                                          GameOptions{root_.opLevel, root_.opAutoClear}});
+        }
         ++report_.games;
         report_.bestScore = std::max(report_.bestScore, ScoreValue(root_.stScore));
         report_.clearSounds = services_.sounds;

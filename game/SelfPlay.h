@@ -2,11 +2,23 @@
 // Random self-play through the same press and tick calls as a player, with a
 // fixed seed and a fake clock, checking the board's invariants after every tick.
 
+#include "game/HexBoard.h"
+
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace hexhive {
+
+// A game self-play has finished, as its score save window would show it.
+struct PlayedGame {
+    std::optional<GameRecord> record; // none for a game too long for a record
+    std::int64_t score = 0;
+    BoardColours colours{};
+    GameOptions options{};
+};
 
 struct SelfPlayOptions {
     std::uint64_t seed = 1;
@@ -18,6 +30,8 @@ struct SelfPlayOptions {
     // balls of the moving colour: longer games, more clearings and higher scores.
     bool greedy = false;
     std::int64_t maxTicksPerGame = 200000; // a game still running after this has failed to end
+    // Hears of each game that ended, before the next one starts.
+    std::function<void(const PlayedGame&)> onGameEnd;
 };
 
 struct SelfPlayReport {

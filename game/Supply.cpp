@@ -67,6 +67,7 @@ ColourRule ColourRuleForScore(std::int64_t score) {
 }
 
 void HexBoard::AddNewBalls() {
+    LogOptions();
     int count = BallsForLevel(root_.opLevel, vars_.BallsOnBoard);
     const ColourRule rule = ColourRuleForScore(ScoreValue(root_.stScore));
     vars_.NumColors = rule.numColors;
