@@ -32,6 +32,8 @@ enum class RefusalKind {
     OtherGame,  // decodes, but names another game or lacks its end mark
     EmptyTable, // the score table it came from was empty
     BadField,   // a field is out of range
+    BadRecord,  // the game's record that came with it cannot be read or replayed
+    NotItsGame, // the record replays, but to another level or score
 };
 
 // Why a published result was refused: the kind, and the field-level reason for
