@@ -36,7 +36,8 @@ void HexBoard::EnterFrame() {
 
 void HexBoard::AdvanceClips() {
     for (auto& c : cells_) {
-        if (c.Ball && c.Ball->Advance() == ClipStep::Removed) {
+        // Most balls stand still; only a playing clip has a frame to take.
+        if (c.Ball && c.Ball->playing && c.Ball->Advance() == ClipStep::Removed) {
             c.Ball.reset();
         }
     }
@@ -187,7 +188,7 @@ void HexBoard::PlaceBall(int k, int color, bool standAtOnce) {
 void HexBoard::Record(BoardEvent event) {
     constexpr std::size_t kKeptEvents = 64;
     if (events_.size() >= kKeptEvents) {
-        events_.erase(events_.begin());
+        events_.pop_front();
     }
     events_.push_back(std::move(event));
 }

@@ -14,6 +14,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <utility>
@@ -124,7 +126,12 @@ class HexBoard {
     [[nodiscard]] bool initialized() const { return initialized_; }
     [[nodiscard]] int BoardFrame() const { return boardFrame_; } // 1 to 3
     // What happened since the last call, oldest first.
-    [[nodiscard]] std::vector<BoardEvent> TakeEvents() { return std::exchange(events_, {}); }
+    [[nodiscard]] std::vector<BoardEvent> TakeEvents() {
+        std::vector<BoardEvent> taken(std::make_move_iterator(events_.begin()),
+                                      std::make_move_iterator(events_.end()));
+        events_.clear();
+        return taken;
+    }
 
   private:
     [[nodiscard]] Cell& CellAt(int k) { return At(cells_, k); }
@@ -167,7 +174,7 @@ class HexBoard {
     BoardVars vars_;
     CarrierState carrier_;
     std::vector<int> walk_;
-    std::vector<BoardEvent> events_;
+    std::deque<BoardEvent> events_;    // dropped from the front at no cost per event
     std::vector<ClearedShape> shapes_; // of the clearing under way
     std::optional<GameRecord> record_;
     GameOptions loggedOptions_;

@@ -109,7 +109,9 @@ class Replayer {
             if (services_.ended || (!v.Moving && !v.AddNew && !waiting)) {
                 return true;
             }
-            board_.EnterFrame();
+            // The rules' tick alone: the balls' fading and bouncing only show the
+            // game and never decide a move, and leaving them out halves the cost.
+            board_.Tick();
             services_.now += kFrameMs;
         }
         return false;

@@ -1,7 +1,8 @@
 #pragma once
 // Replays a game's record through the board's own press and tick calls, with a
 // still clock stepped a frame at a time, so it rebuilds exactly what the game
-// showed: every board, every point, and why the game ended.
+// showed: every board, every point, and why the game ended. The balls' clips are
+// not animated: they only show the game.
 //
 //   RecordOutcome<ReplayResult> r = ReplayRecord(record, [](const ReplayStep& s) {
 //       draw(s.colours); // step 0 is the first deal, then one step per move

@@ -1,6 +1,7 @@
 #include "game/SelfPlay.h"
 #include "game/At.h"
 
+#include "game/BoardText.h"
 #include "game/DealRandom.h"
 #include "game/HexBoard.h"
 
@@ -123,6 +124,10 @@ class Player {
     }
 
     void TryMove() {
+        if (options_.planned) {
+            PlannedMove();
+            return;
+        }
         std::array<std::pair<int, int>, kPicksPerFrame> picks{};
         for (auto& pick : picks) {
             pick = {RandomCell(true), RandomCell(false)};
@@ -142,6 +147,81 @@ class Player {
                 return;
             }
         }
+    }
+
+    void PlannedMove() {
+        const BoardColours colours = board_.Colours();
+        int bestValue = -1;
+        std::pair<int, int> best{kNoCell, kNoCell};
+        for (int from = 0; from < NumCells; ++from) {
+            if (At(colours, from) == 0) {
+                continue;
+            }
+            for (const int to : Reachable(colours, from)) {
+                const int value = MoveValue(colours, from, to) * 8 + Below(8);
+                if (value > bestValue) {
+                    bestValue = value;
+                    best = {from, to};
+                }
+            }
+        }
+        if (best.first == kNoCell) {
+            return;
+        }
+        (void)board_.Press(PointIn(best.first));
+        if (board_.Press(PointIn(best.second)) == PressOutcome::MoveStarted) {
+            ++report_.moves;
+        } else {
+            Fail("a planned move did not start");
+        }
+    }
+
+    // The free cells a ball on from can walk to.
+    [[nodiscard]] static std::vector<int> Reachable(const BoardColours& colours, int from) {
+        std::array<bool, NumCells> seen{};
+        std::vector<int> queue{from};
+        At(seen, from) = true;
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            for (const int n : At(NearTable(), queue[i])) {
+                if (n != kNoCell && !At(seen, n) && At(colours, n) == 0) {
+                    At(seen, n) = true;
+                    queue.push_back(n);
+                }
+            }
+        }
+        queue.erase(queue.begin());
+        return queue;
+    }
+
+    // A clearing move is worth most; else the balls of its colour it lines up.
+    [[nodiscard]] int MoveValue(BoardColours colours, int from, int to) {
+        const int color = At(colours, from);
+        At(colours, from) = 0;
+        At(colours, to) = color;
+        std::string text(static_cast<std::size_t>(NumCells), '.');
+        for (int k = 0; k < NumCells; ++k) {
+            if (At(colours, k) != 0) {
+                At(text, k) = static_cast<char>('0' + At(colours, k));
+            }
+        }
+        LoadBoardText(scratch_, text);
+        const auto cleared = scratch_.ClearLines(to);
+        if (!cleared.empty()) {
+            return 1000 + static_cast<int>(cleared.size());
+        }
+        int value = 0;
+        for (const Axis& axis : kAxes) {
+            int run = 1;
+            for (const int direction : {axis.first, axis.second}) {
+                for (int k = At(At(NearTable(), to), direction);
+                     k != kNoCell && At(colours, k) == color;
+                     k = At(At(NearTable(), k), direction)) {
+                    ++run;
+                }
+            }
+            value += run * run;
+        }
+        return value;
     }
 
     [[nodiscard]] int SameColourNeighbours(const std::pair<int, int>& move) const {
@@ -203,6 +283,10 @@ class Player {
     RootState root_;
     SelfPlayServices services_;
     HexBoard board_;
+    // Tries a move's clearing out of sight of the game.
+    RootState scratchRoot_;
+    SelfPlayServices scratchServices_{0};
+    HexBoard scratch_{scratchRoot_, scratchServices_};
     std::mt19937_64 rng_;
     const SelfPlayOptions& options_;
     SelfPlayReport& report_;

@@ -29,6 +29,9 @@ struct SelfPlayOptions {
     // Prefer, among a few random legal moves, the one whose destination touches most
     // balls of the moving colour: longer games, more clearings and higher scores.
     bool greedy = false;
+    // Look at every legal move and take one that clears, else the one that lines up most
+    // balls of its colour: games of hundreds of moves, for long records.
+    bool planned = false;
     std::int64_t maxTicksPerGame = 200000; // a game still running after this has failed to end
     // Hears of each game that ended, before the next one starts.
     std::function<void(const PlayedGame&)> onGameEnd;

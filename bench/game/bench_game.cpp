@@ -1,8 +1,10 @@
 // Speed of the rules: the tick during a move on a busy board, the clearing,
-// the path search on an open and a crowded board, and whole self-play games.
+// the path search on an open and a crowded board, whole self-play games, and the
+// replay of a long game's record.
 
 #include "game/BoardText.h"
 #include "game/HexBoard.h"
+#include "game/Replay.h"
 #include "game/SelfPlay.h"
 
 #include <benchmark/benchmark.h>
@@ -194,6 +196,47 @@ void BM_SelfPlayGames(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SelfPlayGames)->Unit(benchmark::kMillisecond);
+
+// The first `moves` moves of a planned self-play game at the Novice level.
+GameRecord LongRecord(int moves) {
+    SelfPlayOptions options;
+    options.planned = true;
+    std::optional<GameRecord> found;
+    options.onGameEnd = [&](const PlayedGame& game) {
+        if (!found && game.record && game.record->MoveCount() >= moves) {
+            found = game.record;
+        }
+    };
+    while (!found) {
+        (void)RunSelfPlay(options);
+        ++options.seed;
+    }
+    GameRecord cut = *found;
+    int seen = 0;
+    std::size_t end = 0;
+    while (end < cut.entries.size() && seen < moves) {
+        seen += cut.entries[end++].IsMove() ? 1 : 0;
+    }
+    cut.entries.resize(end);
+    return cut;
+}
+
+// Decoding and replaying the record's text, as a server checking a result does.
+void BM_ReplayRecord300Moves(benchmark::State& state) {
+    const std::string text = EncodeRecord(LongRecord(300)).value();
+    for (auto _ : state) {
+        const auto result = ReplayRecordText(text);
+        if (!result) {
+            state.SkipWithError(result.error().message.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(result->score);
+    }
+    state.counters["record_bytes_300_moves"] = static_cast<double>(text.size());
+    state.counters["record_bytes_100_moves"] =
+        static_cast<double>(EncodeRecord(LongRecord(100)).value().size());
+}
+BENCHMARK(BM_ReplayRecord300Moves)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace hexhive

@@ -3,6 +3,7 @@
 #include "game/BoardText.h"
 #include "game/CellNames.h"
 #include "game/HexBoard.h"
+#include "game/Replay.h"
 
 #include <random>
 
@@ -103,6 +104,25 @@ std::string RunNames() {
         lines += std::to_string(k) + " " + CellName(k) + "\n";
     }
     return lines;
+}
+
+RecordOutcome<std::string> RunReplay(std::string_view record) {
+    const auto result = ReplayRecordText(record);
+    if (!result) {
+        return result.error();
+    }
+    std::string board(static_cast<std::size_t>(NumCells), '.');
+    for (int k = 0; k < NumCells; ++k) {
+        const int color = result->colours[static_cast<std::size_t>(k)];
+        if (color != 0) {
+            board[static_cast<std::size_t>(k)] = static_cast<char>('0' + color);
+        }
+    }
+    return "score=" + std::to_string(result->score) +
+           " end=" + std::string(GameEndName(result->end)) +
+           " level=" + std::to_string(result->options.level) +
+           " autoclear=" + (result->options.autoClear == 0 ? "on" : "off") +
+           " moves=" + std::to_string(result->moves) + "\nboard=" + board;
 }
 
 } // namespace hexhive

@@ -1,6 +1,8 @@
 #pragma once
 // The commands of hexhive-rules, apart from argument parsing and printing.
 
+#include "game/GameRecord.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,10 @@ namespace hexhive {
 // "moves": every move the position allows that clears a shape, one a line, as
 // "FROM TO POINTS" with the cells named by row and place ("E5 E6 4"); none: "".
 [[nodiscard]] std::string RunMoves(std::string_view board);
+
+// "replay": the record's replay, as "score=S end=running|board full level=L autoclear=on|off
+// moves=M" and "board=BOARD" on the next line; or the reason the record is refused.
+[[nodiscard]] RecordOutcome<std::string> RunReplay(std::string_view record);
 
 // "names": each cell's number and name, one a line ("0 E5").
 [[nodiscard]] std::string RunNames();

@@ -3,6 +3,7 @@
 //   hexhive-rules path BOARD FROM TO
 //   hexhive-rules moves BOARD
 //   hexhive-rules names
+//   hexhive-rules replay RECORD     exit 1 with the reason for a record it refuses
 
 #include "game/BoardText.h"
 #include "tools/rules/RulesCommands.h"
@@ -24,7 +25,7 @@ int Fail(const std::string& message) {
 
 int Usage() {
     return Fail("usage: hexhive-rules clear BOARD K | hexhive-rules path BOARD FROM TO | "
-                "hexhive-rules moves BOARD | hexhive-rules names");
+                "hexhive-rules moves BOARD | hexhive-rules names | hexhive-rules replay RECORD");
 }
 
 std::optional<int> ParseCell(std::string_view text) {
@@ -51,6 +52,15 @@ int main(int argc, char** argv) {
     const std::string_view command = argv[1];
     if (command == "names" && argc == 2) {
         std::printf("%s", hexhive::RunNames().c_str());
+        return 0;
+    }
+    if (command == "replay" && argc == 3) {
+        const auto replay = hexhive::RunReplay(argv[2]);
+        if (!replay) {
+            std::fprintf(stderr, "hexhive-rules: %s\n", replay.error().message.c_str());
+            return 1;
+        }
+        std::printf("%s\n", replay.value().c_str());
         return 0;
     }
     const bool clear = command == "clear" && argc == 4;
