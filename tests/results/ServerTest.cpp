@@ -119,9 +119,11 @@ TEST_F(ServerTest, PublishRecordsOnceAndShowsTheRankedTable) {
 
     const auto json = Get("/api/results?level=2&offset=11&limit=5");
     ASSERT_EQ(json->status, 200);
-    EXPECT_EQ(json->body, "{\"level\":2,\"levelName\":\"Expert\",\"total\":12,\"offset\":11,"
-                          "\"limit\":5,\"results\":[{\"rank\":12,\"name\":\"Zo\xC3\xAB "
-                          "\\u0026 \\u003cBo\\u003e\",\"score\":1500,\"date\":\"2026-12-15\",\"verified\":false}]}\n");
+    EXPECT_EQ(json->body,
+              "{\"level\":2,\"levelName\":\"Expert\",\"total\":12,\"offset\":11,"
+              "\"limit\":5,\"results\":[{\"rank\":12,\"name\":\"Zo\xC3\xAB "
+              "\\u0026 "
+              "\\u003cBo\\u003e\",\"score\":1500,\"date\":\"2026-12-15\",\"verified\":false}]}\n");
     EXPECT_EQ(Get("/healthz")->body, "ok\n");
     EXPECT_TRUE(Holds(Get("/")->body, "<td class=\"name\"><a href=\"/player?name=p10\">p10</a>"));
     EXPECT_EQ(Get("/style.css")->get_header_value("Content-Type"), "text/css");
