@@ -1,5 +1,10 @@
 // One table of cases run against both stores: SQLite in a scratch file and a real
 // PostgreSQL server that the test command started (see with_postgres.sh).
+#include "crypto/PublishedResult.h"
+#include "crypto/PublishedSettings.h"
+#include "game/GameRecord.h"
+#include "game/SelfPlay.h"
+#include "results/Handlers.h"
 #include "results/Moderation.h"
 #include "results/PostgresStore.h"
 #include "results/SqliteStore.h"
@@ -592,6 +597,50 @@ TEST_P(StoreTest, TheMakerListsAndRemovesFromTheCommandLine) {
         PQfinish(db);
     }
     EXPECT_EQ(row, "Bob/86400000/a forged result");
+}
+
+TEST_P(StoreTest, AGameThatEndsWithItsResultIsVerifiedAndAForgedOneIsRefused) {
+    SelfPlayOptions play;
+    play.seed = 5;
+    play.opLevel = 2;
+    std::string record;
+    std::int64_t score = -1;
+    play.onGameEnd = [&](const PlayedGame& game) {
+        record = EncodeRecord(*game.record).value();
+        score = game.score;
+    };
+    ASSERT_TRUE(RunSelfPlay(play).ok());
+    const auto publish = [](std::int64_t points, std::string_view name) {
+        return "/cgi-bin/gameres.pl?e=" +
+               Crypto(std::to_string(points) + "\t3\t" + std::string(name) + "\t" +
+                      std::string(settings::kPublishedProductCode) + "\texe");
+    };
+    ErrorLog log{60'000, [] { return 0; }, [](const std::string&) {}};
+    Handlers handlers(*store_, HandlerOptions{}, log);
+    const auto ask = [&](const std::string& target) {
+        Request request;
+        request.target = target;
+        request.peer = "192.0.2.7";
+        auto quick = handlers.Quick(request);
+        if (auto* reply = std::get_if<Reply>(&quick)) {
+            return *reply;
+        }
+        return handlers.Answer(request, std::get<Route>(quick));
+    };
+    EXPECT_EQ(ask(publish(score, "Ann") + "&g=" + record).status, 303);
+    EXPECT_EQ(ask(publish(99'999, "Forger")).status, 303); // an address anyone can type
+    const Reply forged = ask(publish(99'999, "Cheat") + "&g=" + record);
+    EXPECT_EQ(forged.status, 400);
+    EXPECT_NE(forged.body.find("does not end with it"), std::string::npos) << forged.body;
+    const auto table = store_->Best(3, 0, 10);
+    ASSERT_EQ(table.size(), 2U);
+    EXPECT_EQ(table[0].name, "Forger");
+    EXPECT_FALSE(table[0].verified);
+    EXPECT_EQ(table[1].name, "Ann");
+    EXPECT_TRUE(table[1].verified);
+    EXPECT_EQ(store_->GameRecord(table[1].id), record);
+    ASSERT_EQ(store_->BestVerified(3, 0, 0, 10).size(), 1U);
+    EXPECT_EQ(store_->BestVerified(3, 0, 0, 10)[0].name, "Ann");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, StoreTest, ::testing::Values("sqlite", "postgresql"),
