@@ -65,7 +65,7 @@ nav li a[aria-current]{background:var(--red);border-color:var(--red);color:var(-
 dl.result{display:grid;grid-template-columns:max-content 1fr;gap:.5em 1em}
 dl.result dt{font-weight:bold}
 dl.result dd{margin:0}
-.check{display:inline-block;margin-right:.35em;padding:0 .3em;border-radius:4px;background:var(--red);color:var(--pale)!important;font-weight:bold;text-decoration:none}
+.check{display:inline-block;min-width:24px;min-height:24px;line-height:24px;text-align:center;vertical-align:middle;margin-right:.75em;padding:0 .2em;border-radius:4px;background:var(--red);color:var(--pale)!important;font-weight:bold;text-decoration:none}
 tr.mine .check{color:var(--pale)}
 .board{margin:.6em 0}
 .board svg{display:block;width:100%;max-width:37em;height:auto;margin:0 auto}
