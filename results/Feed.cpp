@@ -36,13 +36,16 @@ std::string RenderFeed(int level, const std::vector<StoredResult>& best) {
     for (const auto& [rank, row] : entries) {
         const std::string name = EscapeHtml(DisplayName(row->name));
         xml += "<entry><title>" + name + ": " + Thousands(row->score) + " at " + levelName +
-               "</title><id>" + TagOf("result/" + std::to_string(row->id)) + "</id><updated>" +
+               (row->verified ? ", verified" : "") + "</title><id>" +
+               TagOf("result/" + std::to_string(row->id)) + "</id><updated>" +
                DateTimeOf(row->arrivedMs) +
                "</updated><link rel=\"alternate\" "
                "type=\"text/html\" href=\"" +
                ResultAddress(row->id) + "\"/><summary>" + name + " is number " + Thousands(rank) +
-               " at level " + levelName + " with " + Thousands(row->score) +
-               " points.</summary></entry>";
+               " at level " + levelName + " with " + Thousands(row->score) + " points" +
+               (row->verified ? "; the game was played back to its score" : "") + ".</summary>" +
+               (row->verified ? "<category term=\"verified\" label=\"Verified\"/>" : "") +
+               "</entry>";
     }
     return xml + "</feed>\n";
 }

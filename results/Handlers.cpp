@@ -5,6 +5,7 @@
 #include "results/Replies.h"
 #include "results/SiteFiles.h"
 #include "results/Submission.h"
+#include "results/Verification.h"
 
 #include <chrono>
 
@@ -12,9 +13,18 @@ namespace hexhive::results {
 
 namespace {
 
+// The result, checked against its game when the link holds one.
+std::variant<Submission, Refusal> ReadWithGame(const route::Publish& publish) {
+    auto read = ReadPublished(publish.digits, settings::kPublishedProductCode);
+    if (!publish.record || std::holds_alternative<Refusal>(read)) {
+        return read;
+    }
+    return Verify(std::get<Submission>(std::move(read)), *publish.record);
+}
+
 // Says whether the result would be taken, and records nothing.
 Reply PublishProbe(const route::Publish& publish) {
-    const auto read = ReadPublished(publish.digits, settings::kPublishedProductCode);
+    const auto read = ReadWithGame(publish);
     if (const auto* refusal = std::get_if<Refusal>(&read)) {
         return Refused(*refusal);
     }
@@ -162,12 +172,13 @@ Reply Handlers::Publish(const Request& request, const route::Publish& publish) {
         reply.With("Retry-After", "60");
         return reply;
     }
-    const auto read = ReadPublished(publish.digits, settings::kPublishedProductCode);
+    const auto read = ReadWithGame(publish);
     if (const auto* refusal = std::get_if<Refusal>(&read)) {
         return Refused(*refusal);
     }
     const Placement placement = store_.Record(std::get<Submission>(read), wall_());
-    if (placement.added) {
+    // A result stored before without its game may have become verified.
+    if (placement.added || publish.record) {
         pages_.Changed(placement.result.level);
     }
     // The level's page, opened at the player's row; a reload there publishes nothing.

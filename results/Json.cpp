@@ -37,7 +37,8 @@ std::string RenderResultsJson(int level, std::int64_t total, std::int64_t offset
         json += i == 0 ? "{" : ",{";
         json += "\"rank\":" + std::to_string(rank++) + ",\"name\":" + JsonString(row.name) +
                 ",\"score\":" + std::to_string(row.score) +
-                ",\"date\":" + JsonString(DateOf(row.arrivedMs)) + "}";
+                ",\"date\":" + JsonString(DateOf(row.arrivedMs)) +
+                ",\"verified\":" + (row.verified ? "true" : "false") + "}";
     }
     json += "]}\n";
     return json;

@@ -49,6 +49,7 @@ Reply KeptPages::Serve(const Request& request, const Route& route) {
                        [this](const route::Search& page) { return pages_.Render(page); },
                        [this](const route::Player& page) { return pages_.Render(page); },
                        [this](const route::Result& page) { return pages_.Render(page); },
+                       [this](const route::Replay& page) { return pages_.Render(page); },
                        [](const auto&) -> RenderedPage { return NoSuchPage(); },
                    },
                    route);

@@ -51,8 +51,15 @@ std::string NameLink(const StoredResult& row) {
     return html + EscapeHtml(ShortName(row.name, kTableNameCharacters)) + "</a>";
 }
 
+// A verified result's score leads to its game as well as to its page.
 std::string ScoreLink(const StoredResult& row) {
-    return "<a href=\"" + ResultAddress(row.id) + "\">" + Thousands(row.score) + "</a>";
+    std::string html;
+    if (row.verified) {
+        html = "<a class=\"check\" href=\"" + ReplayAddress(row.id) +
+               "\"><span aria-hidden=\"true\">\u2713</span><span class=\"sr\">Verified, watch "
+               "the game: </span></a>";
+    }
+    return html + "<a href=\"" + ResultAddress(row.id) + "\">" + Thousands(row.score) + "</a>";
 }
 
 std::string DateCell(const StoredResult& row) {
@@ -86,25 +93,29 @@ std::string Link(const std::string& address, std::string_view text, std::string_
     return html + ">" + std::string(text) + "</a>";
 }
 
+std::string Choice(const std::string& address, std::string_view text, bool current) {
+    if (current) {
+        return "<li><a aria-current=\"page\" href=\"" + EscapeHtml(address) + "\">" +
+               std::string(text) + "</a></li>";
+    }
+    return "<li>" + Link(address, text) + "</li>";
+}
+
 std::string PeriodLinks(const LevelPage& page) {
     std::string html = "<nav class=\"periods\" aria-label=\"Time\"><ul>";
     for (const Period period : kPeriods) {
-        html += "<li>";
-        if (period == page.period) {
-            html += "<a aria-current=\"page\" href=\"" +
-                    EscapeHtml(LevelAddress(page.level, period)) + "\">";
-            html += std::string(PeriodLabel(period)) + "</a>";
-        } else {
-            html += Link(LevelAddress(page.level, period), PeriodLabel(period));
-        }
-        html += "</li>";
+        html += Choice(LevelAddress(page.level, period, 1, page.verified), PeriodLabel(period),
+                       period == page.period);
     }
+    html += "</ul></nav><nav class=\"periods\" aria-label=\"Which results\"><ul>";
+    html += Choice(LevelAddress(page.level, page.period), "All results", !page.verified);
+    html += Choice(LevelAddress(page.level, page.period, 1, true), "Verified games", page.verified);
     return html + "</ul></nav>";
 }
 
 std::string PageLinks(const LevelPage& page) {
     const auto at = [&](std::int64_t number) {
-        return LevelAddress(page.level, page.period, number);
+        return LevelAddress(page.level, page.period, number, page.verified);
     };
     std::string html = "<nav class=\"pages\" aria-label=\"Pages\"><ul>";
     if (page.page > 1) {
@@ -144,11 +155,15 @@ std::string PublishedBanner(const Placement& placement) {
 
 } // namespace
 
-std::string LevelAddress(int level, Period period, std::int64_t page) {
+std::string LevelAddress(int level, Period period, std::int64_t page, bool verified) {
     std::string address = "/level/" + std::to_string(level);
     std::string_view separator = "?";
     if (period != Period::AllTime) {
         address += "?period=" + std::string(PeriodKey(period));
+        separator = "&";
+    }
+    if (verified) {
+        address += std::string(separator) + "verified=1";
         separator = "&";
     }
     if (page > 1) {
@@ -163,6 +178,11 @@ std::string PlayerAddress(std::string_view name) {
 
 std::string ResultAddress(std::int64_t id) {
     return "/result/" + std::to_string(id);
+}
+
+std::string ReplayAddress(std::int64_t id, int move) {
+    std::string address = ResultAddress(id) + "/replay";
+    return move == 0 ? address : address + "?move=" + std::to_string(move);
 }
 
 std::int64_t PageOfRank(std::int64_t rank) {
@@ -203,9 +223,12 @@ std::string RenderLevelPage(const LevelPage& page) {
     }
     html += PeriodLinks(page);
     const std::string caption = levelName + ", " + std::string(PeriodLabel(page.period)) +
-                                ": page " + Thousands(page.page) + " of " +
-                                Thousands(page.pageCount);
-    if (page.rows.empty()) {
+                                (page.verified ? ", verified games" : "") + ": page " +
+                                Thousands(page.page) + " of " + Thousands(page.pageCount);
+    if (page.rows.empty() && page.verified) {
+        html += "<p class=\"empty\">No verified game here yet. A result published from the "
+                "game with its record is played back here and marked \u2713.</p>";
+    } else if (page.rows.empty()) {
         html += "<p class=\"empty\">No results here yet. Finish a game, save your result and "
                 "press Publish in the game's score table to be the first.</p>";
     } else {
@@ -331,9 +354,19 @@ std::string RenderResultPage(const Placement& placement) {
             ")</dd>";
     html += "<dt>Published</dt><dd><time datetime=\"" + DateTimeOf(result.arrivedMs) + "\">" +
             DateOf(result.arrivedMs) + "</time></dd>";
+    html += result.verified ? "<dt>Verified</dt><dd>Yes: this site played the game back to this "
+                              "score (" +
+                                  Link(ReplayAddress(result.id), "watch the game") + ")</dd>"
+                            : "<dt>Verified</dt><dd>No: it was published without its game</dd>";
     html += "<dt>Player</dt><dd>" +
             Link(PlayerAddress(result.name), "Every result of " + EscapeHtml(name)) + "</dd></dl>";
     return html + std::string(kClose);
+}
+
+std::string RenderSitePage(std::string_view title, std::string_view description, int level,
+                           std::string_view content) {
+    return Open({std::string(title), std::string(description), level, {}, {}}) +
+           std::string(content) + std::string(kClose);
 }
 
 std::string RenderProblemPage(std::string_view title, std::string_view happened,

@@ -19,7 +19,7 @@ inline constexpr std::string_view kVersion =
     " CASE WHEN to_regclass('results') IS NOT NULL THEN 1 ELSE 0 END)";
 
 // kMigrations[i] takes a database from version i to version i + 1.
-inline constexpr std::array<std::string_view, 3> kMigrations{
+inline constexpr std::array<std::string_view, 4> kMigrations{
     // 1: the first release's table and its order.
     "CREATE TABLE IF NOT EXISTS results ("
     " id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
@@ -106,7 +106,69 @@ inline constexpr std::array<std::string_view, 3> kMigrations{
     " id BIGINT PRIMARY KEY, level SMALLINT NOT NULL, score BIGINT NOT NULL,"
     " name TEXT NOT NULL, arrived BIGINT NOT NULL, removed BIGINT NOT NULL,"
     " reason TEXT NOT NULL);",
+
+    // 4: whether the server replayed the result's record, and the record; the
+    // verified results are counted again under their level + 3, so that their own
+    // table pages as the whole one does. A process of the release before keeps
+    // working beside this one: its function and queries stay as they were.
+    "ALTER TABLE results ADD COLUMN verified BOOLEAN NOT NULL DEFAULT false,"
+    " ADD COLUMN record TEXT;"
+    "ALTER TABLE removed_results ADD COLUMN verified BOOLEAN NOT NULL DEFAULT false,"
+    " ADD COLUMN record TEXT;"
+    "CREATE INDEX results_verified ON results (level, score DESC, arrived, id) WHERE verified;"
+    "CREATE FUNCTION results_count(wanted INTEGER, s BIGINT, d BIGINT) RETURNS void"
+    " LANGUAGE sql AS $body$"
+    " INSERT INTO tally (level, bits, prefix, n) VALUES"
+    " (wanted, 24, s >> 24, d), (wanted, 16, s >> 16, d), (wanted, 8, s >> 8, d),"
+    " (wanted, 0, s, d)"
+    " ON CONFLICT (level, bits, prefix) DO UPDATE SET n = tally.n + excluded.n $body$;"
+    "CREATE FUNCTION results_verified_tally() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN"
+    " IF TG_OP = 'DELETE' THEN"
+    "  IF OLD.verified THEN PERFORM results_count(OLD.level + 3, OLD.score, -1); END IF;"
+    "  RETURN OLD;"
+    " END IF;"
+    " IF NEW.verified AND (TG_OP = 'INSERT' OR NOT OLD.verified) THEN"
+    "  PERFORM results_count(NEW.level + 3, NEW.score, 1);"
+    " END IF;"
+    " RETURN NEW;"
+    " END $body$;"
+    "CREATE TRIGGER results_verified_counted AFTER INSERT OR DELETE OR UPDATE OF verified"
+    " ON results FOR EACH ROW EXECUTE FUNCTION results_verified_tally();"
+    // A page of all the level's results or of its verified ones, with the mark.
+    "CREATE FUNCTION results_page_of(wanted SMALLINT, start BIGINT, size INTEGER,"
+    " only_verified BOOLEAN)"
+    " RETURNS TABLE (id BIGINT, score BIGINT, name TEXT, arrived BIGINT, verified BOOLEAN)"
+    " LANGUAGE plpgsql STABLE AS $body$"
+    " DECLARE parent BIGINT := 0; remaining BIGINT := start; tier INTEGER; found BOOLEAN;"
+    "  low BIGINT; high BIGINT; t RECORD;"
+    "  tallied SMALLINT := wanted + CASE WHEN only_verified THEN 3 ELSE 0 END;"
+    " BEGIN"
+    "  IF start < 0 THEN RETURN; END IF;"
+    "  FOREACH tier IN ARRAY ARRAY[24, 16, 8, 0] LOOP"
+    "   low := CASE WHEN tier = 24 THEN 0 ELSE parent << 8 END;"
+    "   high := CASE WHEN tier = 24 THEN 9223372036854775807 ELSE low + 255 END;"
+    "   found := false;"
+    "   FOR t IN SELECT y.prefix, y.n FROM tally y WHERE y.level = tallied AND y.bits = tier"
+    "    AND y.prefix BETWEEN low AND high AND y.n > 0 ORDER BY y.prefix DESC LOOP"
+    "    IF remaining < t.n THEN parent := t.prefix; found := true; EXIT; END IF;"
+    "    remaining := remaining - t.n;"
+    "   END LOOP;"
+    "   IF NOT found THEN RETURN; END IF;"
+    "  END LOOP;"
+    "  IF only_verified THEN"
+    "   RETURN QUERY SELECT r.id, r.score, r.name, r.arrived, r.verified FROM results r"
+    "    WHERE r.level = wanted AND r.verified AND r.score <= parent"
+    "    ORDER BY r.score DESC, r.arrived, r.id LIMIT size OFFSET remaining;"
+    "  ELSE"
+    "   RETURN QUERY SELECT r.id, r.score, r.name, r.arrived, r.verified FROM results r"
+    "    WHERE r.level = wanted AND r.score <= parent"
+    "    ORDER BY r.score DESC, r.arrived, r.id LIMIT size OFFSET remaining;"
+    "  END IF;"
+    " END $body$;",
 };
+
+// The tallies of a level's verified results are kept under this level.
+inline constexpr int kVerifiedTallies = 3;
 
 inline constexpr std::string_view kClearVersion = "DELETE FROM schema_version";
 // $1 version
@@ -119,14 +181,23 @@ struct Query {
 
 // A new row and the one a concurrent publish of the same result stored first are
 // both found by this one statement: the insert's RETURNING, else the existing row.
-// $1 level, $2 score, $3 name, $4 arrived, $5 name key -> id, arrived, added
+// $1 level, $2 score, $3 name, $4 arrived, $5 name key, $6 verified, $7 record
+// -> id, arrived, added, verified
 inline constexpr Query kRecord{
-    "record", "WITH added AS (INSERT INTO results (level, score, name, arrived, name_key)"
-              " VALUES ($1, $2, $3, $4, $5) ON CONFLICT (level, score, md5(name)) DO NOTHING"
-              " RETURNING id, arrived)"
-              " SELECT id, arrived, true FROM added"
-              " UNION ALL SELECT id, arrived, false FROM results"
-              " WHERE level = $1 AND score = $2 AND md5(name) = md5($3) AND name = $3 LIMIT 1"};
+    "record",
+    "WITH added AS (INSERT INTO results (level, score, name, arrived, name_key, verified, record)"
+    " VALUES ($1, $2, $3, $4, $5, $6, NULLIF($7, ''))"
+    " ON CONFLICT (level, score, md5(name)) DO NOTHING RETURNING id, arrived, verified)"
+    " SELECT id, arrived, true, verified FROM added"
+    " UNION ALL SELECT id, arrived, false, verified FROM results"
+    " WHERE level = $1 AND score = $2 AND md5(name) = md5($3) AND name = $3 LIMIT 1"};
+// A result stored without its record gets it. $1 id, $2 record -> id
+inline constexpr Query kVerify{
+    "verify", "UPDATE results SET verified = true, record = $2 WHERE id = $1 AND NOT verified"
+              " RETURNING id"};
+// $1 id -> record
+inline constexpr Query kRecordOf{"record_of",
+                                 "SELECT record FROM results WHERE id = $1 AND verified"};
 // $1 level, $2 score, $3 arrived, $4 id -> results ahead of it, results of the level.
 // Ahead: the tallies of higher prefixes under the same parent at each tier, and
 // the equal scores that came earlier.
@@ -142,14 +213,15 @@ inline constexpr Query kPlace{
              " + (SELECT count(*) FROM results WHERE level = $1 AND score = $2"
              "    AND (arrived < $3 OR (arrived = $3 AND id < $4))),"
              " (SELECT coalesce(sum(n), 0) FROM tally WHERE level = $1 AND bits = 24)"};
-// $1 level, $2 offset, $3 limit -> id, score, name, arrived
-inline constexpr Query kPage{"page", "SELECT id, score, name, arrived"
-                                     " FROM results_page($1::smallint, $2, $3)"};
-// $1 level, $2 score, $3 arrived, $4 id, $5 limit -> id, score, name, arrived
+// $1 level, $2 offset, $3 limit, $4 verified only -> id, score, name, arrived, verified
+inline constexpr Query kPage{"page", "SELECT id, score, name, arrived, verified"
+                                     " FROM results_page_of($1::smallint, $2, $3, $4)"};
+// $1 level, $2 score, $3 arrived, $4 id, $5 limit -> id, score, name, arrived, verified
 inline constexpr Query kAfter{
-    "after", "SELECT id, score, name, arrived FROM results WHERE level = $1 AND score <= $2"
-             " AND NOT (score = $2 AND (arrived < $3 OR (arrived = $3 AND id <= $4)))"
-             " ORDER BY score DESC, arrived, id LIMIT $5"};
+    "after",
+    "SELECT id, score, name, arrived, verified FROM results WHERE level = $1 AND score <= $2"
+    " AND NOT (score = $2 AND (arrived < $3 OR (arrived = $3 AND id <= $4)))"
+    " ORDER BY score DESC, arrived, id LIMIT $5"};
 // $1 level
 inline constexpr Query kCount{
     "count", "SELECT coalesce(sum(n), 0) FROM tally WHERE level = $1 AND bits = 24"};
@@ -158,35 +230,46 @@ inline constexpr Query kProbe{
     "probe", "INSERT INTO health (id, checked) VALUES (1, $1)"
              " ON CONFLICT (id) DO UPDATE SET checked = excluded.checked RETURNING id"};
 
-// $1 level, $2 since, $3 offset, $4 limit -> id, score, name, arrived
+// $1 level, $2 since, $3 offset, $4 limit -> id, score, name, arrived, verified
 inline constexpr Query kBestSince{
-    "best_since", "SELECT id, score, name, arrived FROM results WHERE level = $1 AND arrived >= $2"
-                  " ORDER BY score DESC, arrived, id LIMIT $4 OFFSET $3"};
+    "best_since", "SELECT id, score, name, arrived, verified FROM results WHERE level = $1"
+                  " AND arrived >= $2 ORDER BY score DESC, arrived, id LIMIT $4 OFFSET $3"};
+inline constexpr Query kVerifiedSince{
+    "verified_since", "SELECT id, score, name, arrived, verified FROM results WHERE level = $1"
+                      " AND verified AND arrived >= $2"
+                      " ORDER BY score DESC, arrived, id LIMIT $4 OFFSET $3"};
 // $1 level, $2 since
 inline constexpr Query kCountSince{
     "count_since", "SELECT count(*) FROM results WHERE level = $1 AND arrived >= $2"};
-// $1 id -> level, score, name, arrived
-inline constexpr Query kById{"by_id",
-                             "SELECT level, score, name, arrived FROM results WHERE id = $1"};
-// $1 key prefix, $2 its end (NameKey.h), $3 limit -> id, level, score, name, arrived
-inline constexpr Query kNamed{"named", "SELECT id, level, score, name, arrived FROM results"
+inline constexpr Query kCountVerifiedSince{
+    "count_verified_since",
+    "SELECT count(*) FROM results WHERE level = $1 AND verified AND arrived >= $2"};
+// $1 id -> level, score, name, arrived, verified
+inline constexpr Query kById{
+    "by_id", "SELECT level, score, name, arrived, verified FROM results WHERE id = $1"};
+// $1 key prefix, $2 its end (NameKey.h), $3 limit -> id, level, score, name, arrived,
+// verified
+inline constexpr Query kNamed{"named", "SELECT id, level, score, name, arrived, verified"
+                                       " FROM results"
                                        " WHERE name_key >= $1 AND name_key < $2"
                                        " ORDER BY name_key, level, score DESC, id LIMIT $3"};
-// $1 name key, $2 name, $3 limit -> id, level, score, name, arrived
+// $1 name key, $2 name, $3 limit -> id, level, score, name, arrived, verified
 inline constexpr Query kOfPlayer{
-    "of_player", "SELECT id, level, score, name, arrived FROM results"
+    "of_player", "SELECT id, level, score, name, arrived, verified FROM results"
                  " WHERE name_key = $1 AND name = $2 ORDER BY level, score DESC, id LIMIT $3"};
 // The row is logged and deleted together or not at all.
-// $1 id, $2 removed, $3 reason -> id, level, score, name, arrived
+// $1 id, $2 removed, $3 reason -> id, level, score, name, arrived, verified
 inline constexpr Query kRemove{
-    "remove",
-    "WITH gone AS (DELETE FROM results WHERE id = $1 RETURNING id, level, score, name, arrived),"
-    " logged AS (INSERT INTO removed_results (id, level, score, name, arrived, removed, reason)"
-    " SELECT id, level, score, name, arrived, $2, $3 FROM gone)"
-    " SELECT id, level, score, name, arrived FROM gone"};
+    "remove", "WITH gone AS (DELETE FROM results WHERE id = $1"
+              " RETURNING id, level, score, name, arrived, verified, record),"
+              " logged AS (INSERT INTO removed_results"
+              " (id, level, score, name, arrived, removed, reason, verified, record)"
+              " SELECT id, level, score, name, arrived, $2, $3, verified, record FROM gone)"
+              " SELECT id, level, score, name, arrived, verified FROM gone"};
 
-inline constexpr std::array<Query, 12> kQueries{kRecord, kPlace, kPage,      kAfter,
-                                                kCount,  kProbe, kBestSince, kCountSince,
-                                                kById,   kNamed, kOfPlayer,  kRemove};
+inline constexpr std::array<Query, 16> kQueries{
+    kRecord, kVerify, kRecordOf,  kPlace,         kPage,       kAfter,
+    kCount,  kProbe,  kBestSince, kVerifiedSince, kCountSince, kCountVerifiedSince,
+    kById,   kNamed,  kOfPlayer,  kRemove};
 
 } // namespace hexhive::results::postgres_sql

@@ -21,6 +21,10 @@ std::int64_t Int(const PGresult* result, int row, int column) {
     return std::stoll(PQgetvalue(result, row, column));
 }
 
+bool Bool(const PGresult* result, int row, int column) {
+    return PQgetvalue(result, row, column)[0] == 't';
+}
+
 std::string ReadPassword(const std::string& file) {
     if (file.empty()) {
         return {};
@@ -37,7 +41,7 @@ std::vector<StoredResult> ReadRows(const PGresult* rows, int level) {
     std::vector<StoredResult> results;
     for (int row = 0; row < PQntuples(rows); ++row) {
         results.push_back({Int(rows, row, 0), level, Int(rows, row, 1), PQgetvalue(rows, row, 2),
-                           Int(rows, row, 3)});
+                           Int(rows, row, 3), Bool(rows, row, 4)});
     }
     return results;
 }
@@ -192,22 +196,30 @@ Placement PostgresStore::Record(const Submission& submission, std::int64_t arriv
     return WithConnection([&](Connection& connection) {
         const std::string level = std::to_string(submission.level);
         const std::string score = std::to_string(submission.score);
+        const bool verified = !submission.record.empty();
         Placement placement;
         placement.result = {0, submission.level, submission.score, submission.name, arrivedMs};
         // A publish of the same result that commits while this one runs is invisible
         // to this statement's snapshot; the second try sees it.
         for (int attempt = 0; attempt < 2 && placement.result.id == 0; ++attempt) {
-            const ResultPtr row = connection.Run<5>(
-                postgres_sql::kRecord, {level, score, submission.name, std::to_string(arrivedMs),
-                                        NameKey(submission.name)});
+            const ResultPtr row = connection.Run<7>(
+                postgres_sql::kRecord,
+                {level, score, submission.name, std::to_string(arrivedMs), NameKey(submission.name),
+                 verified ? "true" : "false", submission.record});
             if (PQntuples(row.get()) == 1) {
                 placement.result.id = Int(row.get(), 0, 0);
                 placement.result.arrivedMs = Int(row.get(), 0, 1);
-                placement.added = PQgetvalue(row.get(), 0, 2)[0] == 't';
+                placement.added = Bool(row.get(), 0, 2);
+                placement.result.verified = Bool(row.get(), 0, 3);
             }
         }
         if (placement.result.id == 0) {
             throw StoreError("PostgreSQL: a recorded result is missing");
+        }
+        if (verified && !placement.result.verified) {
+            (void)connection.Run<2>(postgres_sql::kVerify,
+                                    {std::to_string(placement.result.id), submission.record});
+            placement.result.verified = true;
         }
         const ResultPtr place = connection.Run<4>(
             postgres_sql::kPlace, {level, score, std::to_string(placement.result.arrivedMs),
@@ -221,8 +233,8 @@ Placement PostgresStore::Record(const Submission& submission, std::int64_t arriv
 std::vector<StoredResult> PostgresStore::Best(int level, std::int64_t offset, int limit) {
     return WithConnection([&](Connection& connection) {
         const ResultPtr rows =
-            connection.Run<3>(postgres_sql::kPage, {std::to_string(level), std::to_string(offset),
-                                                    std::to_string(limit)});
+            connection.Run<4>(postgres_sql::kPage, {std::to_string(level), std::to_string(offset),
+                                                    std::to_string(limit), "false"});
         return ReadRows(rows.get(), level);
     });
 }
@@ -262,14 +274,51 @@ std::int64_t PostgresStore::CountSince(int level, std::int64_t sinceMs) {
     });
 }
 
+std::vector<StoredResult> PostgresStore::BestVerified(int level, std::int64_t sinceMs,
+                                                      std::int64_t offset, int limit) {
+    return WithConnection([&](Connection& connection) {
+        const ResultPtr rows =
+            sinceMs <= 0 ? connection.Run<4>(postgres_sql::kPage,
+                                             {std::to_string(level), std::to_string(offset),
+                                              std::to_string(limit), "true"})
+                         : connection.Run<4>(postgres_sql::kVerifiedSince,
+                                             {std::to_string(level), std::to_string(sinceMs),
+                                              std::to_string(offset), std::to_string(limit)});
+        return ReadRows(rows.get(), level);
+    });
+}
+
+std::int64_t PostgresStore::CountVerified(int level, std::int64_t sinceMs) {
+    return WithConnection([&](Connection& connection) {
+        const ResultPtr rows =
+            sinceMs <= 0
+                ? connection.Run<1>(postgres_sql::kCount,
+                                    {std::to_string(level + postgres_sql::kVerifiedTallies)})
+                : connection.Run<2>(postgres_sql::kCountVerifiedSince,
+                                    {std::to_string(level), std::to_string(sinceMs)});
+        return Int(rows.get(), 0, 0);
+    });
+}
+
+std::optional<std::string> PostgresStore::GameRecord(std::int64_t id) {
+    return WithConnection([&](Connection& connection) -> std::optional<std::string> {
+        const ResultPtr row = connection.Run<1>(postgres_sql::kRecordOf, {std::to_string(id)});
+        if (PQntuples(row.get()) != 1) {
+            return std::nullopt;
+        }
+        return std::string(PQgetvalue(row.get(), 0, 0));
+    });
+}
+
 namespace {
 
-// Rows of id, level, score, name, arrived.
+// Rows of id, level, score, name, arrived, verified.
 std::vector<StoredResult> ReadAnyLevel(const PGresult* rows) {
     std::vector<StoredResult> results;
     for (int row = 0; row < PQntuples(rows); ++row) {
         results.push_back({Int(rows, row, 0), static_cast<int>(Int(rows, row, 1)),
-                           Int(rows, row, 2), PQgetvalue(rows, row, 3), Int(rows, row, 4)});
+                           Int(rows, row, 2), PQgetvalue(rows, row, 3), Int(rows, row, 4),
+                           Bool(rows, row, 5)});
     }
     return results;
 }
@@ -286,8 +335,12 @@ std::optional<Placement> PostgresStore::Find(std::int64_t id) {
             return std::nullopt;
         }
         Placement placement;
-        placement.result = {id, static_cast<int>(Int(row.get(), 0, 0)), Int(row.get(), 0, 1),
-                            PQgetvalue(row.get(), 0, 2), Int(row.get(), 0, 3)};
+        placement.result = {id,
+                            static_cast<int>(Int(row.get(), 0, 0)),
+                            Int(row.get(), 0, 1),
+                            PQgetvalue(row.get(), 0, 2),
+                            Int(row.get(), 0, 3),
+                            Bool(row.get(), 0, 4)};
         const ResultPtr place = connection.Run<4>(
             postgres_sql::kPlace,
             {std::to_string(placement.result.level), std::to_string(placement.result.score),

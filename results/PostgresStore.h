@@ -29,6 +29,10 @@ class PostgresStore final : public Store {
     [[nodiscard]] std::vector<StoredResult> BestSince(int level, std::int64_t sinceMs,
                                                       std::int64_t offset, int limit) override;
     [[nodiscard]] std::int64_t CountSince(int level, std::int64_t sinceMs) override;
+    [[nodiscard]] std::vector<StoredResult> BestVerified(int level, std::int64_t sinceMs,
+                                                         std::int64_t offset, int limit) override;
+    [[nodiscard]] std::int64_t CountVerified(int level, std::int64_t sinceMs) override;
+    [[nodiscard]] std::optional<std::string> GameRecord(std::int64_t id) override;
     [[nodiscard]] std::optional<Placement> Find(std::int64_t id) override;
     [[nodiscard]] std::vector<StoredResult> Named(std::string_view prefix, int limit) override;
     [[nodiscard]] std::vector<StoredResult> OfPlayer(const std::string& name, int limit) override;

@@ -71,6 +71,16 @@ Reply Refused(const Refusal& refusal) {
                        "This link holds a result of another game, or of another build of HexHive "
                        "that publishes elsewhere.",
                        "Publish from the score table of your HexHive game.");
+    case RefusalKind::BadRecord:
+        return Problem(400, "Result not recorded",
+                       "The game that came with this result cannot be played back: " +
+                           refusal.reason,
+                       kPublishAgain);
+    case RefusalKind::NotItsGame:
+        return Problem(400, "Result not recorded",
+                       "The game that came with this result does not end with it: " +
+                           refusal.reason,
+                       "Publish from the score table of the game that made the result.");
     case RefusalKind::BadField:
         break;
     }

@@ -5,6 +5,8 @@
 #include "results/Replies.h"
 #include "results/Submission.h"
 
+#include "game/GameRecord.h"
+
 #include <array>
 #include <vector>
 
@@ -71,10 +73,31 @@ template <typename Page> Route ParseName(const Address& address) {
     return Page{name == nullptr ? std::string() : name->value};
 }
 
+Route ParseReplay(const Address& address, std::int64_t id) {
+    std::optional<std::int64_t> move = 0;
+    if (const QueryField* asked = Field(address.fields, "move")) {
+        move = ReadDecimal(asked->value, 0, kMaxRecordEntries);
+    }
+    if (!move) {
+        return route::Answered{
+            Problem(404, "No such move", "This game has no move at that address.",
+                    "Start from the game's first board, linked from the result's "
+                    "own page.")};
+    }
+    return AtItsAddress(address.request, route::Replay{id, static_cast<int>(*move)});
+}
+
 Route ParseResult(const Address& address) {
-    const auto id = ReadDecimal(address.rest, 1, kMaxId);
+    constexpr std::string_view kReplay = "/replay";
+    const bool replay = address.rest.ends_with(kReplay);
+    const auto id = ReadDecimal(
+        replay ? address.rest.substr(0, address.rest.size() - kReplay.size()) : address.rest, 1,
+        kMaxId);
     if (!id) {
         return route::Answered{NoSuchPage()};
+    }
+    if (replay) {
+        return ParseReplay(address, *id);
     }
     return AtItsAddress(address.request, route::Result{*id});
 }
@@ -87,7 +110,8 @@ Route ParsePublish(const Address& address) {
                     "This address is where the game sends results, but the link holds none.",
                     kPublishAgain)};
     }
-    return route::Publish{e->value};
+    const QueryField* g = Field(address.fields, "g");
+    return route::Publish{e->value, g == nullptr ? std::nullopt : std::optional(g->value)};
 }
 
 Route ParseLevelTable(const Address& address, int level) {
@@ -105,7 +129,14 @@ Route ParseLevelTable(const Address& address, int level) {
                                        "Start from the table's first page; the links below it "
                                        "lead on.")};
     }
-    route::Level table{level, *period, *page};
+    const QueryField* verified = Field(address.fields, "verified");
+    if (verified != nullptr && verified->value != "1") {
+        return route::Answered{Problem(404, "No such page",
+                                       "This table has no page at that address.",
+                                       "Start from the table's first page; the links below it "
+                                       "lead on.")};
+    }
+    route::Level table{level, *period, *page, verified != nullptr};
     // The page Publish opens names the player's row; it is the player's own.
     if (const QueryField* mine = Field(address.fields, "mine")) {
         table.mine = ReadDecimal(mine->value, 1, kMaxId).value_or(0);
@@ -209,8 +240,9 @@ std::string KeptAddress(const Route& route) {
         Overloaded{
             [](const route::Front&) { return std::string("/"); },
             [](const route::Level& table) {
-                return table.mine != 0 ? std::string()
-                                       : LevelAddress(table.level, table.period, table.page);
+                return table.mine != 0
+                           ? std::string()
+                           : LevelAddress(table.level, table.period, table.page, table.verified);
             },
             [](const route::Feed& feed) {
                 return "/level/" + std::to_string(feed.level) + "/feed.atom";
@@ -220,6 +252,7 @@ std::string KeptAddress(const Route& route) {
             [](const route::Search& search) { return "/search?name=" + QueryValue(search.name); },
             [](const route::Player& player) { return "/player?name=" + QueryValue(player.name); },
             [](const route::Result& result) { return ResultAddress(result.id); },
+            [](const route::Replay& replay) { return ReplayAddress(replay.id, replay.move); },
             [](const auto&) { return std::string(); },
         },
         route);

@@ -7,6 +7,7 @@
 #include "results/Period.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -31,6 +32,7 @@ struct Level {
     int level = 1;
     Period period = Period::AllTime;
     std::int64_t page = 1;
+    bool verified = false; // narrowed to the results whose game was replayed
     std::int64_t mine = 0; // the player's own row after Publish; such a page is never kept
     bool again = false;    // the player's result was there before this publish
 };
@@ -53,13 +55,19 @@ struct Result {
 };
 struct Publish {
     std::string digits;
+    std::optional<std::string> record; // the game's record, when the link has one
+};
+// A verified result's game, at the board after `move` (0: the first deal).
+struct Replay {
+    std::int64_t id = 0;
+    int move = 0;
 };
 
 } // namespace route
 
 using Route = std::variant<route::Answered, route::Style, route::Icon, route::Robots, route::Health,
                            route::Front, route::Level, route::Feed, route::Api, route::Search,
-                           route::Player, route::Result, route::Publish>;
+                           route::Player, route::Result, route::Publish, route::Replay>;
 
 [[nodiscard]] Route ParseRoute(const Request& request);
 

@@ -65,6 +65,16 @@ nav li a[aria-current]{background:var(--red);border-color:var(--red);color:var(-
 dl.result{display:grid;grid-template-columns:max-content 1fr;gap:.5em 1em}
 dl.result dt{font-weight:bold}
 dl.result dd{margin:0}
+.check{display:inline-block;min-width:24px;min-height:24px;line-height:24px;text-align:center;vertical-align:middle;margin-right:.75em;padding:0 .2em;border-radius:4px;background:var(--red);color:var(--pale)!important;font-weight:bold;text-decoration:none}
+tr.mine .check{color:var(--pale)}
+.board{margin:.6em 0}
+.board svg{display:block;width:100%;max-width:37em;height:auto;margin:0 auto}
+.replay-status{font-weight:bold;color:var(--deep)}
+ol.moves{columns:12em;column-gap:1.5em;padding-left:2.5em;margin:.4em 0}
+ol.moves li{padding:.15em 0;break-inside:avoid}
+ol.moves a{display:inline-block;min-width:6.5em;padding:.2em 0}
+ol.moves a[aria-current]{background:var(--gold);color:var(--deep)}
+.points{color:var(--deep);font-size:.9em}
 footer{text-align:center;color:var(--pale);padding:0 1em 1.5em;font-size:.9em}
 footer .hex{background:var(--pale)}
 @media (min-width:561px){.published{position:sticky;top:0;z-index:1;box-shadow:0 2px 6px rgba(102,0,0,.35)}}

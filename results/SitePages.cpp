@@ -3,6 +3,7 @@
 #include "results/Feed.h"
 #include "results/Json.h"
 #include "results/Pages.h"
+#include "results/ReplayPage.h"
 
 #include <algorithm>
 #include <limits>
@@ -36,22 +37,26 @@ RenderedPage SitePages::Render(const route::Level& table) {
     view.level = table.level;
     view.period = table.period;
     view.page = table.page;
+    view.verified = table.verified;
     const std::int64_t since = PeriodStartMs(table.period, wall_());
     const bool all = table.period == Period::AllTime;
-    const std::int64_t total =
-        all ? store_.Count(table.level) : store_.CountSince(table.level, since);
+    const std::int64_t total = table.verified ? store_.CountVerified(table.level, all ? 0 : since)
+                               : all          ? store_.Count(table.level)
+                                              : store_.CountSince(table.level, since);
     view.pageCount = std::max<std::int64_t>(1, PageOfRank(total));
     if (table.page > view.pageCount) {
         return Problem(404, "No such page", "This table has fewer pages.",
                        "Its last page is linked below its first.");
     }
     const std::int64_t offset = (table.page - 1) * kPageSize;
-    view.rows = all ? store_.Best(table.level, offset, kPageSize)
-                    : store_.BestSince(table.level, since, offset, kPageSize);
+    view.rows = table.verified
+                    ? store_.BestVerified(table.level, all ? 0 : since, offset, kPageSize)
+                : all ? store_.Best(table.level, offset, kPageSize)
+                      : store_.BestSince(table.level, since, offset, kPageSize);
     if (table.mine == 0) {
         return KeepablePage{RenderLevelPage(view), kHtml, LevelBit(table.level)};
     }
-    if (all) {
+    if (all && !table.verified) {
         view.published = store_.Find(table.mine);
         if (view.published && view.published->result.level == table.level) {
             view.published->added = !table.again;
@@ -104,6 +109,37 @@ RenderedPage SitePages::Render(const route::Result& result) {
                        "Find the player by name at the top of this page.");
     }
     return KeepablePage{RenderResultPage(*found), kHtml, LevelBit(found->result.level)};
+}
+
+RenderedPage SitePages::Render(const route::Replay& replay) {
+    std::optional<Placement> found = store_.Find(replay.id);
+    const std::optional<std::string> record =
+        found ? store_.GameRecord(replay.id) : std::optional<std::string>();
+    if (!found || !record) {
+        return Problem(404, "No game to watch",
+                       found ? "This result was published without its game, so there is "
+                               "nothing to play back."
+                             : "No result is kept under this number; it may have been removed.",
+                       "Results marked \u2713 in the tables have a game to watch.");
+    }
+    ReplayView view;
+    view.placement = std::move(*found);
+    const auto replayed =
+        ReplayRecordText(*record, [&view](const ReplayStep& step) { view.steps.push_back(step); });
+    if (!replayed || view.steps.empty()) {
+        return Problem(500, "Game cannot be played back",
+                       "This site's rules no longer play this game back as they once did.",
+                       "The result stands; its own page shows it.");
+    }
+    view.end = replayed->end;
+    if (replay.move >= static_cast<int>(view.steps.size())) {
+        return Problem(404, "No such move",
+                       "This game has " +
+                           Thousands(static_cast<std::int64_t>(view.steps.size()) - 1) + " moves.",
+                       "Start from the game's first board, linked from the result's own page.");
+    }
+    view.move = replay.move;
+    return KeepablePage{RenderReplayPage(view), kHtml, LevelBit(view.placement.result.level)};
 }
 
 } // namespace hexhive::results

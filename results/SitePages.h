@@ -32,6 +32,7 @@ class SitePages {
     [[nodiscard]] RenderedPage Render(const route::Search& search);
     [[nodiscard]] RenderedPage Render(const route::Player& player);
     [[nodiscard]] RenderedPage Render(const route::Result& result);
+    [[nodiscard]] RenderedPage Render(const route::Replay& replay);
 
   private:
     Store& store_;

@@ -10,7 +10,7 @@
 namespace hexhive::results::sqlite_sql {
 
 // kMigrations[i] takes a store from version i to version i + 1.
-inline constexpr std::array<std::string_view, 3> kMigrations{
+inline constexpr std::array<std::string_view, 4> kMigrations{
     // 1: the first release's table and its order.
     "CREATE TABLE IF NOT EXISTS results ("
     " id INTEGER PRIMARY KEY,"
@@ -52,18 +52,51 @@ inline constexpr std::array<std::string_view, 3> kMigrations{
     " id INTEGER PRIMARY KEY, level INTEGER NOT NULL, score INTEGER NOT NULL,"
     " name TEXT NOT NULL, arrived INTEGER NOT NULL, removed INTEGER NOT NULL,"
     " reason TEXT NOT NULL);",
+
+    // 4: whether the server replayed the result's record, and the record; the
+    // verified results are counted again under their level + 3, so that their own
+    // table pages as the whole one does.
+    "ALTER TABLE results ADD COLUMN verified INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE results ADD COLUMN record TEXT;"
+    "ALTER TABLE removed_results ADD COLUMN verified INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE removed_results ADD COLUMN record TEXT;"
+    "CREATE INDEX results_verified ON results (level, score DESC, arrived, id) WHERE verified = 1;"
+    "CREATE TRIGGER results_verified_counted AFTER INSERT ON results WHEN NEW.verified = 1 BEGIN"
+    " INSERT INTO tally (level, bits, prefix, n) VALUES"
+    " (NEW.level + 3, 24, NEW.score >> 24, 1), (NEW.level + 3, 16, NEW.score >> 16, 1),"
+    " (NEW.level + 3, 8, NEW.score >> 8, 1), (NEW.level + 3, 0, NEW.score, 1)"
+    " ON CONFLICT (level, bits, prefix) DO UPDATE SET n = n + 1; END;"
+    "CREATE TRIGGER results_verified_later AFTER UPDATE OF verified ON results"
+    " WHEN OLD.verified = 0 AND NEW.verified = 1 BEGIN"
+    " INSERT INTO tally (level, bits, prefix, n) VALUES"
+    " (NEW.level + 3, 24, NEW.score >> 24, 1), (NEW.level + 3, 16, NEW.score >> 16, 1),"
+    " (NEW.level + 3, 8, NEW.score >> 8, 1), (NEW.level + 3, 0, NEW.score, 1)"
+    " ON CONFLICT (level, bits, prefix) DO UPDATE SET n = n + 1; END;"
+    "CREATE TRIGGER results_verified_uncounted AFTER DELETE ON results WHEN OLD.verified = 1"
+    " BEGIN UPDATE tally SET n = n - 1 WHERE level = OLD.level + 3 AND ("
+    " (bits = 24 AND prefix = OLD.score >> 24) OR (bits = 16 AND prefix = OLD.score >> 16) OR"
+    " (bits = 8 AND prefix = OLD.score >> 8) OR (bits = 0 AND prefix = OLD.score)); END;",
 };
+
+// The tallies of a level's verified results are kept under this level.
+inline constexpr int kVerifiedTallies = 3;
 
 inline constexpr std::string_view kHasResults =
     "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'results'";
 
-// ?1 level, ?2 score, ?3 name, ?4 arrived, ?5 name key.
+// ?1 level, ?2 score, ?3 name, ?4 arrived, ?5 name key, ?6 verified, ?7 record.
 inline constexpr std::string_view kInsert =
-    "INSERT INTO results (level, score, name, arrived, name_key) VALUES (?1, ?2, ?3, ?4, ?5) "
-    "ON CONFLICT (level, score, name) DO NOTHING";
-// ?1 level, ?2 score, ?3 name -> id, arrived
+    "INSERT INTO results (level, score, name, arrived, name_key, verified, record)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (level, score, name) DO NOTHING";
+// ?1 level, ?2 score, ?3 name -> id, arrived, verified
 inline constexpr std::string_view kFind =
-    "SELECT id, arrived FROM results WHERE level = ?1 AND score = ?2 AND name = ?3";
+    "SELECT id, arrived, verified FROM results WHERE level = ?1 AND score = ?2 AND name = ?3";
+// ?1 id, ?2 record: a result stored without its record gets it.
+inline constexpr std::string_view kVerify =
+    "UPDATE results SET verified = 1, record = ?2 WHERE id = ?1 AND verified = 0";
+// ?1 id -> record
+inline constexpr std::string_view kRecordOf =
+    "SELECT record FROM results WHERE id = ?1 AND verified = 1";
 // ?1 level, ?2 score, ?3 arrived, ?4 id -> results ahead of it, results of the level.
 // Ahead: the tallies of higher prefixes under the same parent at each tier, and
 // the equal scores that came earlier.
@@ -83,16 +116,20 @@ inline constexpr std::string_view kPlace =
 inline constexpr std::string_view kTallies =
     "SELECT prefix, n FROM tally WHERE level = ?1 AND bits = ?2 AND prefix BETWEEN ?3 AND ?4"
     " AND n > 0 ORDER BY prefix DESC";
-// ?1 level, ?2 score, ?3 skip, ?4 limit -> id, score, name, arrived: from the
+// ?1 level, ?2 score, ?3 skip, ?4 limit -> id, score, name, arrived, verified: from the
 // first result with that score down.
 inline constexpr std::string_view kFrom =
-    "SELECT id, score, name, arrived FROM results WHERE level = ?1 AND score <= ?2"
+    "SELECT id, score, name, arrived, verified FROM results WHERE level = ?1 AND score <= ?2"
     " ORDER BY score DESC, arrived, id LIMIT ?4 OFFSET ?3";
-// ?1 level, ?2 score, ?3 arrived, ?4 id, ?5 limit -> id, score, name, arrived.
+// The same among the verified results.
+inline constexpr std::string_view kFromVerified =
+    "SELECT id, score, name, arrived, verified FROM results WHERE level = ?1 AND verified = 1"
+    " AND score <= ?2 ORDER BY score DESC, arrived, id LIMIT ?4 OFFSET ?3";
+// ?1 level, ?2 score, ?3 arrived, ?4 id, ?5 limit -> id, score, name, arrived, verified.
 // The index is walked down from the cursor's score; only its earlier equals are
 // passed over.
 inline constexpr std::string_view kAfter =
-    "SELECT id, score, name, arrived FROM results WHERE level = ?1 AND score <= ?2"
+    "SELECT id, score, name, arrived, verified FROM results WHERE level = ?1 AND score <= ?2"
     " AND NOT (score = ?2 AND (arrived < ?3 OR (arrived = ?3 AND id <= ?4)))"
     " ORDER BY score DESC, arrived, id LIMIT ?5";
 // ?1 level
@@ -103,28 +140,34 @@ inline constexpr std::string_view kProbe =
     "INSERT INTO health (id, checked) VALUES (1, ?1)"
     " ON CONFLICT (id) DO UPDATE SET checked = excluded.checked";
 
-// ?1 level, ?2 since, ?3 offset, ?4 limit -> id, score, name, arrived
+// ?1 level, ?2 since, ?3 offset, ?4 limit -> id, score, name, arrived, verified
 inline constexpr std::string_view kBestSince =
-    "SELECT id, score, name, arrived FROM results WHERE level = ?1 AND arrived >= ?2"
+    "SELECT id, score, name, arrived, verified FROM results WHERE level = ?1 AND arrived >= ?2"
     " ORDER BY score DESC, arrived, id LIMIT ?4 OFFSET ?3";
+inline constexpr std::string_view kVerifiedSince =
+    "SELECT id, score, name, arrived, verified FROM results WHERE level = ?1 AND verified = 1"
+    " AND arrived >= ?2 ORDER BY score DESC, arrived, id LIMIT ?4 OFFSET ?3";
 // ?1 level, ?2 since
 inline constexpr std::string_view kCountSince =
     "SELECT count(*) FROM results WHERE level = ?1 AND arrived >= ?2";
-// ?1 id -> level, score, name, arrived
+inline constexpr std::string_view kCountVerifiedSince =
+    "SELECT count(*) FROM results WHERE level = ?1 AND verified = 1 AND arrived >= ?2";
+// ?1 id -> level, score, name, arrived, verified
 inline constexpr std::string_view kById =
-    "SELECT level, score, name, arrived FROM results WHERE id = ?1";
-// ?1 key prefix, ?2 its end (NameKey.h), ?3 limit -> id, level, score, name, arrived
-inline constexpr std::string_view kNamed =
-    "SELECT id, level, score, name, arrived FROM results WHERE name_key >= ?1 AND name_key < ?2"
-    " ORDER BY name_key, level, score DESC, id LIMIT ?3";
-// ?1 name key, ?2 name, ?3 limit -> id, level, score, name, arrived
-inline constexpr std::string_view kOfPlayer =
-    "SELECT id, level, score, name, arrived FROM results WHERE name_key = ?1 AND name = ?2"
-    " ORDER BY level, score DESC, id LIMIT ?3";
+    "SELECT level, score, name, arrived, verified FROM results WHERE id = ?1";
+// ?1 key prefix, ?2 its end (NameKey.h), ?3 limit -> id, level, score, name, arrived, verified
+inline constexpr std::string_view kNamed = "SELECT id, level, score, name, arrived, verified FROM "
+                                           "results WHERE name_key >= ?1 AND name_key < ?2"
+                                           " ORDER BY name_key, level, score DESC, id LIMIT ?3";
+// ?1 name key, ?2 name, ?3 limit -> id, level, score, name, arrived, verified
+inline constexpr std::string_view kOfPlayer = "SELECT id, level, score, name, arrived, verified "
+                                              "FROM results WHERE name_key = ?1 AND name = ?2"
+                                              " ORDER BY level, score DESC, id LIMIT ?3";
 // ?1 id, ?2 removed, ?3 reason
 inline constexpr std::string_view kLogRemoval =
-    "INSERT INTO removed_results (id, level, score, name, arrived, removed, reason)"
-    " SELECT id, level, score, name, arrived, ?2, ?3 FROM results WHERE id = ?1";
+    "INSERT INTO removed_results (id, level, score, name, arrived, removed, reason, verified,"
+    " record) SELECT id, level, score, name, arrived, ?2, ?3, verified, record FROM results"
+    " WHERE id = ?1";
 // ?1 id
 inline constexpr std::string_view kRemove = "DELETE FROM results WHERE id = ?1";
 

@@ -37,6 +37,14 @@ class Statement {
         Check(sqlite3_bind_int64(statement_, index, value));
         return *this;
     }
+    // An empty text is bound as NULL.
+    Statement& BindOrNull(int index, const std::string& text) {
+        if (text.empty()) {
+            Check(sqlite3_bind_null(statement_, index));
+            return *this;
+        }
+        return Bind(index, text);
+    }
     Statement& Bind(int index, const std::string& text) {
         Check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
                                 SQLITE_TRANSIENT));
@@ -120,8 +128,8 @@ class Transaction {
 std::vector<StoredResult> ReadRows(Statement& statement, int level) {
     std::vector<StoredResult> results;
     while (statement.Step()) {
-        results.push_back(
-            {statement.Int(0), level, statement.Int(1), statement.Text(2), statement.Int(3)});
+        results.push_back({statement.Int(0), level, statement.Int(1), statement.Text(2),
+                           statement.Int(3), statement.Int(4) != 0});
     }
     return results;
 }
@@ -198,6 +206,11 @@ class SqliteStore::Connection {
             ofPlayer.emplace(db_, sqlite_sql::kOfPlayer);
             logRemoval.emplace(db_, sqlite_sql::kLogRemoval);
             remove.emplace(db_, sqlite_sql::kRemove);
+            verify.emplace(db_, sqlite_sql::kVerify);
+            recordOf.emplace(db_, sqlite_sql::kRecordOf);
+            fromVerified.emplace(db_, sqlite_sql::kFromVerified);
+            verifiedSince.emplace(db_, sqlite_sql::kVerifiedSince);
+            countVerifiedSince.emplace(db_, sqlite_sql::kCountVerifiedSince);
         } catch (...) {
             Close();
             throw;
@@ -211,6 +224,7 @@ class SqliteStore::Connection {
 
     std::optional<Statement> insert, find, place, tallies, from, after, count, probe;
     std::optional<Statement> bestSince, countSince, byId, named, ofPlayer, logRemoval, remove;
+    std::optional<Statement> verify, recordOf, fromVerified, verifiedSince, countVerifiedSince;
 
   private:
     void Close() {
@@ -229,6 +243,11 @@ class SqliteStore::Connection {
         ofPlayer.reset();
         logRemoval.reset();
         remove.reset();
+        verify.reset();
+        recordOf.reset();
+        fromVerified.reset();
+        verifiedSince.reset();
+        countVerifiedSince.reset();
         sqlite3_close(db_);
         db_ = nullptr;
     }
@@ -262,6 +281,7 @@ template <class Work> auto SqliteStore::Write(Work work) {
 Placement SqliteStore::Record(const Submission& submission, std::int64_t arrivedMs) {
     return Write([&](Connection& connection) {
         Placement placement;
+        const bool verified = !submission.record.empty();
         placement.result = {0, submission.level, submission.score, submission.name, arrivedMs};
         {
             Use insert(*connection.insert);
@@ -269,17 +289,28 @@ Placement SqliteStore::Record(const Submission& submission, std::int64_t arrived
                 .Bind(2, submission.score)
                 .Bind(3, submission.name)
                 .Bind(4, arrivedMs)
-                .Bind(5, NameKey(submission.name));
+                .Bind(5, NameKey(submission.name))
+                .Bind(6, std::int64_t{verified ? 1 : 0})
+                .BindOrNull(7, submission.record);
             insert->Step();
             placement.added = sqlite3_changes(connection.db()) > 0;
         }
-        Use find(*connection.find);
-        find->Bind(1, submission.level).Bind(2, submission.score).Bind(3, submission.name);
-        if (!find->Step()) {
-            throw StoreError("SQLite: a recorded result is missing");
+        {
+            Use find(*connection.find);
+            find->Bind(1, submission.level).Bind(2, submission.score).Bind(3, submission.name);
+            if (!find->Step()) {
+                throw StoreError("SQLite: a recorded result is missing");
+            }
+            placement.result.id = find->Int(0);
+            placement.result.arrivedMs = find->Int(1);
+            placement.result.verified = find->Int(2) != 0;
         }
-        placement.result.id = find->Int(0);
-        placement.result.arrivedMs = find->Int(1);
+        if (verified && !placement.result.verified) {
+            Use verify(*connection.verify);
+            verify->Bind(1, placement.result.id).Bind(2, submission.record);
+            verify->Step();
+            placement.result.verified = true;
+        }
 
         Use place(*connection.place);
         place->Bind(1, submission.level)
@@ -294,12 +325,18 @@ Placement SqliteStore::Record(const Submission& submission, std::int64_t arrived
 }
 
 std::vector<StoredResult> SqliteStore::Best(int level, std::int64_t offset, int limit) {
+    return Page(level, false, offset, limit);
+}
+
+std::vector<StoredResult> SqliteStore::Page(int level, bool verified, std::int64_t offset,
+                                            int limit) {
     auto connection = pool_.Borrow();
     // One snapshot, so that the counts and the rows agree.
     Transaction snapshot(connection->db(), "BEGIN");
+    const int tallied = verified ? level + sqlite_sql::kVerifiedTallies : level;
     const TallyReader tallies = [&](int bits, std::int64_t low, std::int64_t high) {
         Use read(*connection->tallies);
-        read->Bind(1, level).Bind(2, bits).Bind(3, low).Bind(4, high);
+        read->Bind(1, tallied).Bind(2, bits).Bind(3, low).Bind(4, high);
         std::vector<Tally> found;
         while (read->Step()) {
             found.push_back({read->Int(0), read->Int(1)});
@@ -309,9 +346,10 @@ std::vector<StoredResult> SqliteStore::Best(int level, std::int64_t offset, int 
     const std::optional<Position> position = Locate(tallies, offset);
     std::vector<StoredResult> rows;
     if (position) {
-        Use from(*connection->from);
+        Statement& statement = verified ? *connection->fromVerified : *connection->from;
+        Use from(statement);
         from->Bind(1, level).Bind(2, position->score).Bind(3, position->skip).Bind(4, limit);
-        rows = ReadRows(*connection->from, level);
+        rows = ReadRows(statement, level);
     }
     snapshot.Commit();
     return rows;
@@ -352,6 +390,40 @@ std::int64_t SqliteStore::CountSince(int level, std::int64_t sinceMs) {
     return count->Int(0);
 }
 
+std::vector<StoredResult> SqliteStore::BestVerified(int level, std::int64_t sinceMs,
+                                                    std::int64_t offset, int limit) {
+    if (sinceMs <= 0) {
+        return Page(level, true, offset, limit);
+    }
+    auto connection = pool_.Borrow();
+    Use best(*connection->verifiedSince);
+    best->Bind(1, level).Bind(2, sinceMs).Bind(3, offset).Bind(4, limit);
+    return ReadRows(*connection->verifiedSince, level);
+}
+
+std::int64_t SqliteStore::CountVerified(int level, std::int64_t sinceMs) {
+    auto connection = pool_.Borrow();
+    Statement& statement = sinceMs <= 0 ? *connection->count : *connection->countVerifiedSince;
+    Use count(statement);
+    if (sinceMs <= 0) {
+        count->Bind(1, level + sqlite_sql::kVerifiedTallies);
+    } else {
+        count->Bind(1, level).Bind(2, sinceMs);
+    }
+    count->Step();
+    return count->Int(0);
+}
+
+std::optional<std::string> SqliteStore::GameRecord(std::int64_t id) {
+    auto connection = pool_.Borrow();
+    Use read(*connection->recordOf);
+    read->Bind(1, id);
+    if (!read->Step()) {
+        return std::nullopt;
+    }
+    return read->Text(0);
+}
+
 namespace {
 
 std::optional<Placement> PlaceById(SqliteStore::Connection& connection, std::int64_t id);
@@ -361,7 +433,7 @@ std::vector<StoredResult> ReadAnyLevel(Statement& statement) {
     std::vector<StoredResult> results;
     while (statement.Step()) {
         results.push_back({statement.Int(0), static_cast<int>(statement.Int(1)), statement.Int(2),
-                           statement.Text(3), statement.Int(4)});
+                           statement.Text(3), statement.Int(4), statement.Int(5) != 0});
     }
     return results;
 }
@@ -420,8 +492,9 @@ std::optional<Placement> PlaceById(SqliteStore::Connection& connection, std::int
         if (!row->Step()) {
             return std::nullopt;
         }
-        placement.result = {id, static_cast<int>(row->Int(0)), row->Int(1), row->Text(2),
-                            row->Int(3)};
+        placement.result = {id,          static_cast<int>(row->Int(0)),
+                            row->Int(1), row->Text(2),
+                            row->Int(3), row->Int(4) != 0};
     }
     Use place(*connection.place);
     place->Bind(1, placement.result.level)

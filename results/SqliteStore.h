@@ -28,6 +28,10 @@ class SqliteStore final : public Store {
     [[nodiscard]] std::vector<StoredResult> BestSince(int level, std::int64_t sinceMs,
                                                       std::int64_t offset, int limit) override;
     [[nodiscard]] std::int64_t CountSince(int level, std::int64_t sinceMs) override;
+    [[nodiscard]] std::vector<StoredResult> BestVerified(int level, std::int64_t sinceMs,
+                                                         std::int64_t offset, int limit) override;
+    [[nodiscard]] std::int64_t CountVerified(int level, std::int64_t sinceMs) override;
+    [[nodiscard]] std::optional<std::string> GameRecord(std::int64_t id) override;
     [[nodiscard]] std::optional<Placement> Find(std::int64_t id) override;
     [[nodiscard]] std::vector<StoredResult> Named(std::string_view prefix, int limit) override;
     [[nodiscard]] std::vector<StoredResult> OfPlayer(const std::string& name, int limit) override;
@@ -44,6 +48,9 @@ class SqliteStore final : public Store {
     // Runs a write transaction; after a failed one the log is checkpointed, so
     // that space freed on a full disk is used again.
     template <class Work> auto Write(Work work);
+    // A page of all the level's results or of its verified ones, by the kept counts.
+    [[nodiscard]] std::vector<StoredResult> Page(int level, bool verified, std::int64_t offset,
+                                                 int limit);
 
     std::filesystem::path file_;
     ConnectionPool<Connection> pool_;

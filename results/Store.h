@@ -22,6 +22,7 @@ struct StoredResult {
     std::int64_t score = 0;
     std::string name;           // whole, however long; shortening is for the page to do
     std::int64_t arrivedMs = 0; // Unix time in milliseconds, UTC
+    bool verified = false;      // its game's record was replayed and gave this result
 
     bool operator==(const StoredResult&) const = default;
 };
@@ -66,6 +67,8 @@ class Store {
 
     // Records the result unless the same (level, score, name) is stored; either way
     // returns the stored one with its place. Safe to repeat: the key makes it so.
+    // A submission with a record is stored verified, and marks verified the same
+    // result stored earlier without one.
     virtual Placement Record(const Submission& submission, std::int64_t arrivedMs) = 0;
     // The level's results best first from the 0-based offset, found through the
     // kept counts: the last page costs what the first does.
@@ -80,6 +83,13 @@ class Store {
     [[nodiscard]] virtual std::vector<StoredResult> BestSince(int level, std::int64_t sinceMs,
                                                               std::int64_t offset, int limit) = 0;
     [[nodiscard]] virtual std::int64_t CountSince(int level, std::int64_t sinceMs) = 0;
+    // The same for the level's verified results alone. With `sinceMs` 0 the kept
+    // counts find the offset; a later time is a walk, as BestSince is.
+    [[nodiscard]] virtual std::vector<StoredResult>
+    BestVerified(int level, std::int64_t sinceMs, std::int64_t offset, int limit) = 0;
+    [[nodiscard]] virtual std::int64_t CountVerified(int level, std::int64_t sinceMs) = 0;
+    // The record of a verified result's game, if a verified result has this id.
+    [[nodiscard]] virtual std::optional<std::string> GameRecord(std::int64_t id) = 0;
     // The stored result with this id and its place in its level, if it is there.
     [[nodiscard]] virtual std::optional<Placement> Find(std::int64_t id) = 0;
     // Results whose name starts with `prefix`, capitals or not (see NameKey): by

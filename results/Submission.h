@@ -15,10 +15,13 @@ inline constexpr int kLevels = 3;
 inline constexpr std::size_t kMaxNameCharacters = 2730;
 
 // A checked result: level 1 to 3, a score within 0..2^31-1, the name in UTF-8.
+// `record` is the game's record as sent, once its replay gave this level and
+// score; empty for a result that came without one.
 struct Submission {
     int level = 1;
     std::int64_t score = 0;
     std::string name;
+    std::string record{};
 
     bool operator==(const Submission&) const = default;
 };
@@ -29,6 +32,8 @@ enum class RefusalKind {
     OtherGame,  // decodes, but names another game or lacks its end mark
     EmptyTable, // the score table it came from was empty
     BadField,   // a field is out of range
+    BadRecord,  // the game's record that came with it cannot be read or replayed
+    NotItsGame, // the record replays, but to another level or score
 };
 
 // Why a published result was refused: the kind, and the field-level reason for

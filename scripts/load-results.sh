@@ -3,7 +3,8 @@
 # same page as a static file in the same run. Every wrk run lasts LOAD_SECONDS
 # (default 5, at most 10) and each figure is the median of LOAD_ROUNDS runs
 # (default 3). With LOAD_ROWS (default 1,000,000) results stored in level 2:
-#   - publishing at 16 connections, requests a second and p99
+#   - publishing at 16 connections, requests a second and p99, without and with
+#     a 300-move game's record (&g=, replayed by the server), in alternate runs
 #   - the first and the last page of the level with pages kept in memory off
 #   - the level page at 16 and 64 connections, beside nginx
 #   - 10,000 held connections (half trickling, half idle) while a client reads
@@ -17,7 +18,9 @@ seconds=${LOAD_SECONDS:-5}
 rounds=${LOAD_ROUNDS:-3}
 rows=${LOAD_ROWS:-1000000}
 server="$build/results/hexhive-results"
+selfplay="$build/tools/hexhive-selfplay"
 [ -x "$server" ] || { echo "no $server: build the hexhive-results target first" >&2; exit 1; }
+[ -x "$selfplay" ] || { echo "no $selfplay: build the hexhive-selfplay target first" >&2; exit 1; }
 [ "$seconds" -le 10 ] || { echo "LOAD_SECONDS is at most 10" >&2; exit 2; }
 command -v nginx >/dev/null || { echo "nginx is needed as the peer (Debian package nginx-light)" >&2; exit 1; }
 
@@ -94,6 +97,15 @@ publish_args() { # tag
   echo "-s $here/load/publish.lua -- $mask $start $code $1 2"
 }
 
+# A game of 300 moves at Expert (level 2), its record and its score.
+game=$("$selfplay" --record 1 1 300)
+game_record=$(printf '%s\n' "$game" | sed -n 1p)
+game_score=$(printf '%s\n' "$game" | sed -n 's/^score=\([0-9]*\) .*/\1/p')
+game_moves=$(printf '%s\n' "$game" | sed -n 's/.* moves=\([0-9]*\)$/\1/p')
+game_args() { # tag
+  echo "-s $here/load/publish.lua -- $mask $start $code $1 2 $game_score $game_record"
+}
+
 # The peer: nginx serving the page saved as a file, set up for speed as a static
 # file server would be: two workers as the server has two event-loop threads, no
 # access log (the server runs --quiet), sendfile with tcp_nopush, and the file kept
@@ -149,16 +161,26 @@ run_store() {
   base="http://127.0.0.1:$port"
   before=$(stored_rows "$base")
   : >"$work/publish.txt"
+  : >"$work/publish-game.txt"
   for round in $(seq "$rounds"); do
     # shellcheck disable=SC2046
     wrk_run "$work/publish.txt" 16 "$base" $(publish_args "$label-r$round")
+    # shellcheck disable=SC2046
+    wrk_run "$work/publish-game.txt" 16 "$base" $(game_args "$label-g$round")
   done
   total=$(stored_rows "$base")
-  answered=$(sum_column "$work/publish.txt" 5)
+  answered=$(($(sum_column "$work/publish.txt" 5) + $(sum_column "$work/publish-game.txt" 5)))
   say "$label: $before results in level 2 before publishing"
   say "$label publish, 16 connections: $(median "$work/publish.txt" 1) requests/s, p99 $(median "$work/publish.txt" 2) ms (medians of $rounds), non-2xx $(sum_column "$work/publish.txt" 3), socket errors $(sum_column "$work/publish.txt" 4)"
+  say "$label publish with the game's record ($game_moves moves, ${#game_record} bytes), 16 connections: $(median "$work/publish-game.txt" 1) requests/s, p99 $(median "$work/publish-game.txt" 2) ms (medians of $rounds), non-2xx $(sum_column "$work/publish-game.txt" 3), socket errors $(sum_column "$work/publish-game.txt" 4)"
   say "$label stored after publishing: $total (answered 200: $answered, all distinct)"
   [ "$total" -ge $((before + answered)) ] || { say "$label: RESULTS WERE LOST"; exit 1; }
+  # Each result that came with its game is stored verified: its own table's pages.
+  answered_game=$(sum_column "$work/publish-game.txt" 5)
+  verified_pages=$(curl -s "$base/level/2?verified=1" |
+    sed -n 's/.*verified games: page 1 of \([0-9,]*\)<.*/\1/p' | tr -d ,)
+  [ "$verified_pages" = $(((answered_game + 49) / 50)) ] ||
+    { say "$label: $verified_pages pages of verified results for $answered_game published with their game"; exit 1; }
   last=$(((total + 49) / 50))
   : >"$work/first.txt"
   : >"$work/last.txt"

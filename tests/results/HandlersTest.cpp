@@ -39,6 +39,11 @@ class BrokenStore final : public Store {
         throw Fail();
     }
     std::int64_t CountSince(int, std::int64_t) override { throw Fail(); }
+    std::vector<StoredResult> BestVerified(int, std::int64_t, std::int64_t, int) override {
+        throw Fail();
+    }
+    std::int64_t CountVerified(int, std::int64_t) override { throw Fail(); }
+    std::optional<std::string> GameRecord(std::int64_t) override { throw Fail(); }
     std::optional<Placement> Find(std::int64_t) override { throw Fail(); }
     std::vector<StoredResult> Named(std::string_view, int) override { throw Fail(); }
     std::vector<StoredResult> OfPlayer(const std::string&, int) override { throw Fail(); }

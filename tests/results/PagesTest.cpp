@@ -189,7 +189,7 @@ TEST(Json, EscapesEverythingThatCouldBreakOut) {
     const std::string json = RenderResultsJson(1, 9, 5, 2, {{1, 1, 30, "Ann", kDec15}});
     EXPECT_EQ(json, "{\"level\":1,\"levelName\":\"Novice\",\"total\":9,\"offset\":5,\"limit\":2,"
                     "\"results\":[{\"rank\":6,\"name\":\"Ann\",\"score\":30,"
-                    "\"date\":\"2026-12-15\"}]}\n");
+                    "\"date\":\"2026-12-15\",\"verified\":false}]}\n");
 }
 
 TEST(RateLimiter, AllowsTheLimitAMinutePerAddressAndRefills) {

@@ -119,9 +119,11 @@ TEST_F(ServerTest, PublishRecordsOnceAndShowsTheRankedTable) {
 
     const auto json = Get("/api/results?level=2&offset=11&limit=5");
     ASSERT_EQ(json->status, 200);
-    EXPECT_EQ(json->body, "{\"level\":2,\"levelName\":\"Expert\",\"total\":12,\"offset\":11,"
-                          "\"limit\":5,\"results\":[{\"rank\":12,\"name\":\"Zo\xC3\xAB "
-                          "\\u0026 \\u003cBo\\u003e\",\"score\":1500,\"date\":\"2026-12-15\"}]}\n");
+    EXPECT_EQ(json->body,
+              "{\"level\":2,\"levelName\":\"Expert\",\"total\":12,\"offset\":11,"
+              "\"limit\":5,\"results\":[{\"rank\":12,\"name\":\"Zo\xC3\xAB "
+              "\\u0026 "
+              "\\u003cBo\\u003e\",\"score\":1500,\"date\":\"2026-12-15\",\"verified\":false}]}\n");
     EXPECT_EQ(Get("/healthz")->body, "ok\n");
     EXPECT_TRUE(Holds(Get("/")->body, "<td class=\"name\"><a href=\"/player?name=p10\">p10</a>"));
     EXPECT_EQ(Get("/style.css")->get_header_value("Content-Type"), "text/css");
@@ -489,6 +491,11 @@ class GatedStore final : public Store {
         return {};
     }
     std::int64_t CountSince(int, std::int64_t) override { return 0; }
+    std::vector<StoredResult> BestVerified(int, std::int64_t, std::int64_t, int) override {
+        return {};
+    }
+    std::int64_t CountVerified(int, std::int64_t) override { return 0; }
+    std::optional<std::string> GameRecord(std::int64_t) override { return std::nullopt; }
     std::optional<Placement> Find(std::int64_t) override { return std::nullopt; }
     std::vector<StoredResult> Named(std::string_view, int) override { return {}; }
     std::vector<StoredResult> OfPlayer(const std::string&, int) override { return {}; }

@@ -1,5 +1,10 @@
 // One table of cases run against both stores: SQLite in a scratch file and a real
 // PostgreSQL server that the test command started (see with_postgres.sh).
+#include "crypto/PublishedResult.h"
+#include "crypto/PublishedSettings.h"
+#include "game/GameRecord.h"
+#include "game/SelfPlay.h"
+#include "results/Handlers.h"
 #include "results/Moderation.h"
 #include "results/PostgresStore.h"
 #include "results/SqliteStore.h"
@@ -11,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -288,7 +294,7 @@ TEST_P(StoreTest, UpgradesAStoreMadeByTheFirstRelease) {
           " (1, 300, 'Ann', 1), (1, 70000, 'Bo', 2), (1, 300, 'Cy', 3), (2, 5, 'Di', 4),"
           " (3, 9, '\xC3\x89LO\xC3\x8FSE', 5)");
     store_ = Open();
-    EXPECT_EQ(store_->SchemaVersion(), 3);
+    EXPECT_EQ(store_->SchemaVersion(), 4);
     // Names stored before search was there are found too, capitals or not.
     ASSERT_EQ(store_->Named("\xC3\xA9lo\xC3\xAF", 5).size(), 1U);
     EXPECT_EQ(store_->Named("b", 5).at(0).name, "Bo");
@@ -301,8 +307,114 @@ TEST_P(StoreTest, UpgradesAStoreMadeByTheFirstRelease) {
     EXPECT_FALSE(store_->Record({1, 300, "Ann"}, 11).added);
     // Opening it again changes nothing.
     store_ = Open();
-    EXPECT_EQ(store_->SchemaVersion(), 3);
+    EXPECT_EQ(store_->SchemaVersion(), 4);
     EXPECT_EQ(store_->Count(1), 4);
+}
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(HEXHIVE_RESULTS_FIXTURES) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_P(StoreTest, UpgradesAStoreMadeByTheReleaseBeforeRecords) {
+    const std::string schema = Fixture("schema3." + GetParam() + ".sql");
+    ASSERT_NE(schema.find("CREATE TABLE"), std::string::npos);
+    Admin(schema);
+    const std::string results = GetParam() == "sqlite" ? "results" : "public.results";
+    Admin("INSERT INTO " + results +
+          " (level, score, name, arrived, name_key) VALUES"
+          " (1, 300, 'Ann', 1, 'ann'), (1, 70000, 'Bo', 2, 'bo'), (2, 5, 'Di', 4, 'di')");
+    store_ = Open();
+    EXPECT_EQ(store_->SchemaVersion(), 4);
+    EXPECT_EQ(Names(1), (std::vector<std::string>{"Bo", "Ann"}));
+    for (const StoredResult& row : store_->Best(1, 0, 10)) {
+        EXPECT_FALSE(row.verified) << row.name;
+        EXPECT_FALSE(store_->GameRecord(row.id)) << row.name;
+    }
+    EXPECT_EQ(store_->CountVerified(1, 0), 0);
+    EXPECT_TRUE(store_->BestVerified(1, 0, 0, 10).empty());
+
+    // A result published again with its record becomes verified in its old place.
+    const Placement ann = store_->Record({1, 300, "Ann", "rec-ann"}, 10);
+    EXPECT_FALSE(ann.added);
+    EXPECT_TRUE(ann.result.verified);
+    EXPECT_EQ(ann.result.arrivedMs, 1);
+    EXPECT_EQ(ann.rank, 2);
+    const Placement eve = store_->Record({1, 200, "Eve", "rec-eve"}, 11);
+    EXPECT_TRUE(eve.added);
+    EXPECT_EQ(eve.rank, 3);
+    EXPECT_EQ(store_->CountVerified(1, 0), 2);
+    EXPECT_EQ(store_->Count(1), 3);
+    ASSERT_EQ(store_->BestVerified(1, 0, 1, 10).size(), 1U);
+    EXPECT_EQ(store_->BestVerified(1, 0, 1, 10)[0].name, "Eve");
+    EXPECT_EQ(store_->GameRecord(ann.result.id), "rec-ann");
+    ASSERT_TRUE(store_->Remove(ann.result.id, 12, "test"));
+    EXPECT_EQ(store_->CountVerified(1, 0), 1);
+    // Opening it again changes nothing.
+    store_ = Open();
+    EXPECT_EQ(store_->SchemaVersion(), 4);
+    EXPECT_EQ(store_->CountVerified(1, 0), 1);
+    EXPECT_EQ(store_->Count(1), 2);
+}
+
+TEST_P(StoreTest, KeepsRecordsAndPagesTheVerifiedResultsAlone) {
+    // Every third result came with its record; scores repeat and spread over the tiers.
+    std::vector<StoredResult> verified;
+    for (int i = 0; i < 120; ++i) {
+        const std::int64_t score = i % 5 == 0 ? 700 : (i * 7919) % 3000 + (i % 2) * 65'536;
+        const std::string record = i % 3 == 0 ? "rec" + std::to_string(i) : "";
+        const Placement placement =
+            store_->Record({3, score, "n" + std::to_string(i), record}, 1000 + i);
+        EXPECT_EQ(placement.result.verified, !record.empty());
+    }
+    for (const StoredResult& row : store_->Best(3, 0, 1000)) {
+        if (row.verified) {
+            verified.push_back(row);
+        }
+    }
+    ASSERT_EQ(verified.size(), 40U);
+    EXPECT_EQ(store_->CountVerified(3, 0), 40);
+    EXPECT_EQ(store_->CountVerified(2, 0), 0);
+    for (const int size : {1, 7, 50}) {
+        std::vector<StoredResult> paged;
+        for (std::int64_t offset = 0; offset < 45; offset += size) {
+            const auto page = store_->BestVerified(3, 0, offset, size);
+            paged.insert(paged.end(), page.begin(), page.end());
+        }
+        EXPECT_EQ(paged, verified) << "pages of " << size;
+    }
+    // Narrowed by time too: arrivals from 1090 on are i >= 90, of which ten verified.
+    const auto recent = store_->BestVerified(3, 1090, 0, 50);
+    EXPECT_EQ(recent.size(), 10U);
+    EXPECT_EQ(store_->CountVerified(3, 1090), 10);
+    for (const StoredResult& row : recent) {
+        EXPECT_TRUE(row.verified);
+        EXPECT_GE(row.arrivedMs, 1090);
+    }
+
+    const StoredResult& first = verified.front();
+    EXPECT_EQ(store_->GameRecord(first.id), "rec" + first.name.substr(1));
+    const auto found = store_->Find(first.id);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->result.verified);
+    EXPECT_TRUE(store_->Named(first.name, 5).at(0).verified);
+    EXPECT_TRUE(store_->OfPlayer(first.name, 5).at(0).verified);
+    EXPECT_FALSE(store_->After(3, Cursor{1'000'000, 0, 0}, 200).empty());
+    EXPECT_EQ(store_->After(3, Cursor{1'000'000, 0, 0}, 200), store_->Best(3, 0, 200));
+    // The same result again without its record stays verified, with its record.
+    const Placement again = store_->Record({3, first.score, first.name}, 5000);
+    EXPECT_FALSE(again.added);
+    EXPECT_TRUE(again.result.verified);
+    EXPECT_EQ(store_->GameRecord(first.id), "rec" + first.name.substr(1));
+    // Nothing is kept for a result that came without one, nor for no result.
+    const auto all = store_->Best(3, 0, 1000);
+    const auto plain =
+        std::find_if(all.begin(), all.end(), [](const StoredResult& row) { return !row.verified; });
+    ASSERT_NE(plain, all.end());
+    EXPECT_FALSE(store_->GameRecord(plain->id));
+    EXPECT_FALSE(store_->GameRecord(999'999));
 }
 
 TEST_P(StoreTest, KeepsNoMoreConnectionsThanItsPool) {
@@ -485,6 +597,50 @@ TEST_P(StoreTest, TheMakerListsAndRemovesFromTheCommandLine) {
         PQfinish(db);
     }
     EXPECT_EQ(row, "Bob/86400000/a forged result");
+}
+
+TEST_P(StoreTest, AGameThatEndsWithItsResultIsVerifiedAndAForgedOneIsRefused) {
+    SelfPlayOptions play;
+    play.seed = 5;
+    play.opLevel = 2;
+    std::string record;
+    std::int64_t score = -1;
+    play.onGameEnd = [&](const PlayedGame& game) {
+        record = EncodeRecord(*game.record).value();
+        score = game.score;
+    };
+    ASSERT_TRUE(RunSelfPlay(play).ok());
+    const auto publish = [](std::int64_t points, std::string_view name) {
+        return "/cgi-bin/gameres.pl?e=" +
+               Crypto(std::to_string(points) + "\t3\t" + std::string(name) + "\t" +
+                      std::string(settings::kPublishedProductCode) + "\texe");
+    };
+    ErrorLog log{60'000, [] { return 0; }, [](const std::string&) {}};
+    Handlers handlers(*store_, HandlerOptions{}, log);
+    const auto ask = [&](const std::string& target) {
+        Request request;
+        request.target = target;
+        request.peer = "192.0.2.7";
+        auto quick = handlers.Quick(request);
+        if (auto* reply = std::get_if<Reply>(&quick)) {
+            return *reply;
+        }
+        return handlers.Answer(request, std::get<Route>(quick));
+    };
+    EXPECT_EQ(ask(publish(score, "Ann") + "&g=" + record).status, 303);
+    EXPECT_EQ(ask(publish(99'999, "Forger")).status, 303); // an address anyone can type
+    const Reply forged = ask(publish(99'999, "Cheat") + "&g=" + record);
+    EXPECT_EQ(forged.status, 400);
+    EXPECT_NE(forged.body.find("does not end with it"), std::string::npos) << forged.body;
+    const auto table = store_->Best(3, 0, 10);
+    ASSERT_EQ(table.size(), 2U);
+    EXPECT_EQ(table[0].name, "Forger");
+    EXPECT_FALSE(table[0].verified);
+    EXPECT_EQ(table[1].name, "Ann");
+    EXPECT_TRUE(table[1].verified);
+    EXPECT_EQ(store_->GameRecord(table[1].id), record);
+    ASSERT_EQ(store_->BestVerified(3, 0, 0, 10).size(), 1U);
+    EXPECT_EQ(store_->BestVerified(3, 0, 0, 10)[0].name, "Ann");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, StoreTest, ::testing::Values("sqlite", "postgresql"),
