@@ -6,6 +6,7 @@
 #include "results/Pages.h"
 #include "results/SiteFiles.h"
 #include "results/Submission.h"
+#include "results/Utf8.h"
 
 #include <algorithm>
 #include <chrono>
@@ -175,6 +176,7 @@ struct Handlers::Route {
         Icon,
         Robots,
         Health,
+        Metrics,
         Front,
         Level,
         Api,
@@ -236,6 +238,9 @@ Handlers::Route Handlers::Find(const Request& request) const {
     }
     if (path == "/healthz") {
         return Route::Of(Kind::Health);
+    }
+    if (path == "/metrics") {
+        return Route::Of(Kind::Metrics);
     }
     if (path == "/style.css") {
         return Route::Of(Kind::Style);
@@ -400,6 +405,7 @@ std::optional<KeptAnswer> Handlers::Kept(const Request& request) {
     if (!page) {
         return std::nullopt;
     }
+    metrics_.CacheHit();
     const bool notModified =
         !request.ifNoneMatch.empty() && Matches(request.ifNoneMatch, page->etag);
     return KeptAnswer{std::move(page), notModified, head || notModified};
@@ -421,6 +427,13 @@ std::optional<Reply> Handlers::Early(const Request& request, PageCache::Stale st
         return Finish(request, FileReply("image/svg+xml", FaviconSvg(), 86400));
     case Kind::Robots:
         return Finish(request, FileReply(kText, RobotsTxt(), 86400));
+    case Kind::Metrics: {
+        Reply reply;
+        reply.contentType = "text/plain; version=0.0.4; charset=utf-8";
+        reply.body = metrics_.Render();
+        reply.With("Cache-Control", "no-store");
+        return Finish(request, std::move(reply));
+    }
     case Kind::Publish:
         if (request.method == "HEAD") {
             // Says whether the result would be taken, and records nothing.
@@ -445,6 +458,7 @@ std::optional<Reply> Handlers::Early(const Request& request, PageCache::Stale st
     case Kind::Result:
     case Kind::Feed:
         if (const auto page = cache_.Find(route.key, stale)) {
+            metrics_.CacheHit();
             return Finish(request, FromCache(request, *page, options_.pageSeconds));
         }
         return std::nullopt;
@@ -464,6 +478,7 @@ Reply Handlers::Answer(const Request& request) {
     try {
         return Finish(request, FromStore(request, route));
     } catch (const StoreError& e) {
+        metrics_.StoreFailed();
         errors_.Report(std::string("store: ") + e.what());
         Reply reply =
             Problem(503, "Results resting",
@@ -508,7 +523,10 @@ Reply Handlers::Unreadable(int status) {
 Reply Handlers::FromStore(const Request& request, const Route& route) {
     using Kind = Route::Kind;
     if (route.kind == Kind::Health) {
-        const Health health = store_.Healthy();
+        Health health = store_.Healthy();
+        if (const auto failure = writes_.Failure(); failure && health.ok) {
+            health = {false, "the last result could not be stored: " + *failure};
+        }
         Reply reply;
         reply.status = health.ok ? 200 : 503;
         reply.contentType = kText;
@@ -550,7 +568,8 @@ Reply Handlers::Page(const Request& request, const Route& route) {
         }
     } else if (route.kind == Kind::Search) {
         std::vector<StoredResult> found;
-        if (!route.name.empty()) {
+        // No stored name is anything but UTF-8.
+        if (!route.name.empty() && IsValidUtf8(route.name)) {
             found = store_.Named(route.name, kSearchRows + 1);
         }
         const bool more = found.size() > static_cast<std::size_t>(kSearchRows);
@@ -560,7 +579,9 @@ Reply Handlers::Page(const Request& request, const Route& route) {
         body = RenderSearchPage(route.name, found, more);
         levels = kAllLevels;
     } else if (route.kind == Kind::Player) {
-        body = RenderPlayerPage(route.name, store_.OfPlayer(route.name, kPlayerRows));
+        body = RenderPlayerPage(route.name, IsValidUtf8(route.name)
+                                                ? store_.OfPlayer(route.name, kPlayerRows)
+                                                : std::vector<StoredResult>{});
         levels = kAllLevels;
     } else if (route.kind == Kind::Result) {
         const std::optional<Placement> found = store_.Find(route.id);
@@ -587,6 +608,7 @@ Reply Handlers::Page(const Request& request, const Route& route) {
 
 Reply Handlers::KeepPage(const Request& request, const std::string& key, PageCache::Levels levels,
                          PageCache::Stamp stamp, std::string body, std::string type) {
+    metrics_.CacheMiss();
     auto page = std::make_shared<CachedPage>();
     page->etag = TagOf(body);
     page->body = std::move(body);
@@ -631,6 +653,7 @@ std::optional<LevelPage> Handlers::LevelView(const Route& route) {
 
 Reply Handlers::Publish(const Request& request, const Route& route) {
     if (!limiter_.Allow(ClientAddress(request), steady_())) {
+        metrics_.Published(Metrics::Publish::RefusedLimit);
         Reply reply = Problem(429, "Too many results",
                               "Many results came from your address in the last minute, more "
                               "than one player can send.",
@@ -640,9 +663,21 @@ Reply Handlers::Publish(const Request& request, const Route& route) {
     }
     const auto read = ReadPublished(route.digits, settings::kPublishedProductCode);
     if (const auto* refusal = std::get_if<Refusal>(&read)) {
+        metrics_.Published(Metrics::Publish::RefusedInvalid);
         return Refused(*refusal);
     }
-    const Placement placement = store_.Record(std::get<Submission>(read), wall_());
+    Placement placement;
+    try {
+        placement = store_.Record(std::get<Submission>(read), wall_());
+    } catch (const StoreError& e) {
+        writes_.Failed(e.what());
+        metrics_.SetWriteFailing(true);
+        throw;
+    }
+    writes_.Succeeded();
+    metrics_.SetWriteFailing(false);
+    metrics_.Published(placement.added ? Metrics::Publish::Stored
+                                       : Metrics::Publish::AlreadyStored);
     if (placement.added) {
         cache_.Changed(placement.result.level);
     }
@@ -653,9 +688,18 @@ Reply Handlers::Publish(const Request& request, const Route& route) {
     return reply;
 }
 
+void Handlers::Reload(const HandlerOptions& options) {
+    const std::lock_guard lock(reloadLock_);
+    options_.trustedProxy = options.trustedProxy;
+    options_.publishesPerMinute = options.publishesPerMinute;
+    limiter_.SetPerMinute(options.publishesPerMinute);
+}
+
 std::string Handlers::ClientAddress(const Request& request) const {
-    if (options_.trustedProxy.empty() || request.peer != options_.trustedProxy ||
-        request.forwardedFor.empty()) {
+    std::unique_lock lock(reloadLock_);
+    const bool trusted = !options_.trustedProxy.empty() && request.peer == options_.trustedProxy;
+    lock.unlock();
+    if (!trusted || request.forwardedFor.empty()) {
         return request.peer;
     }
     const std::string& forwarded = request.forwardedFor;
