@@ -437,15 +437,18 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
                 return;
             }
         }
-        if (auto reply = wiring_.handlers().Quick(request_)) {
+        auto quick = wiring_.handlers().Quick(request_);
+        if (auto* reply = std::get_if<Reply>(&quick)) {
             Send(std::move(*reply));
             return;
         }
-        const bool taken = wiring_.Submit([self = shared_from_this()] {
-            Reply reply = self->wiring_.handlers().Answer(self->request_);
-            net::post(self->socket_.get_executor(),
-                      [self, reply = std::move(reply)]() mutable { self->Send(std::move(reply)); });
-        });
+        const bool taken =
+            wiring_.Submit([self = shared_from_this(), route = std::get<Route>(std::move(quick))] {
+                Reply reply = self->wiring_.handlers().Answer(self->request_, route);
+                net::post(self->socket_.get_executor(), [self, reply = std::move(reply)]() mutable {
+                    self->Send(std::move(reply));
+                });
+            });
         if (!taken) {
             Reply busy = Handlers::Busy();
             busy.omitBody = request_.method == "HEAD";
