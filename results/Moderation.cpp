@@ -1,8 +1,10 @@
 #include "results/Moderation.h"
 
 #include "results/PageText.h"
+#include "results/SqliteStore.h"
 #include "results/Store.h"
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
@@ -13,30 +15,44 @@ namespace {
 constexpr int kListRows = 1000;
 constexpr const char* kUsage =
     "usage: hexhive-results list --name NAME [--database sqlite:PATH | postgresql://...]\n"
-    "       hexhive-results remove ID [--reason TEXT] [--database ...]\n"
+    "       hexhive-results remove ID [--reason TEXT | --allow-again] [--database ...]\n"
     "  list     the results whose name starts with NAME, capitals or not\n"
-    "  remove   takes a result out of the tables, into the table of removals\n";
+    "  remove   takes a result out of the tables, into the table of removals; the\n"
+    "           same result sent again is refused, until --allow-again with its ID\n"
+    "       hexhive-results backup FILE [--database sqlite:PATH]\n"
+    "  backup   copies a SQLite store into the new FILE, safely while the server\n"
+    "           writes to it; for PostgreSQL use pg_dump\n"
+    "The store must exist: these commands never make one.\n";
 
 struct Call {
     std::string command;
     std::string target; // the name or the id
     std::string database = "sqlite:results.sqlite";
     std::string reason = "removed by the maker";
+    bool allowAgain = false;
 };
 
 std::optional<Call> Parse(const std::vector<std::string>& args) {
     Call call;
     call.command = args.at(0);
     std::size_t i = 1;
-    if (call.command == "remove") {
+    if (call.command == "remove" || call.command == "backup") {
         if (args.size() < 2) {
             return std::nullopt;
         }
         call.target = args[1];
         i = 2;
     }
-    for (; i + 1 < args.size(); i += 2) {
+    for (; i < args.size(); i += 2) {
         const std::string& option = args[i];
+        if (option == "--allow-again" && call.command == "remove") {
+            call.allowAgain = true;
+            --i; // a switch: no value follows
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            return std::nullopt;
+        }
         if (option == "--database") {
             call.database = args[i + 1];
         } else if (option == "--reason" && call.command == "remove") {
@@ -47,7 +63,7 @@ std::optional<Call> Parse(const std::vector<std::string>& args) {
             return std::nullopt;
         }
     }
-    if (i != args.size() || (call.command == "list" && call.target.empty())) {
+    if (call.command == "list" && call.target.empty()) {
         return std::nullopt;
     }
     return call;
@@ -61,7 +77,7 @@ std::string Line(const StoredResult& row) {
 } // namespace
 
 bool IsModeration(const std::vector<std::string>& args) {
-    return !args.empty() && (args[0] == "list" || args[0] == "remove");
+    return !args.empty() && (args[0] == "list" || args[0] == "remove" || args[0] == "backup");
 }
 
 namespace {
@@ -75,6 +91,15 @@ int List(Store& store, const Call& call, std::ostream& out, std::ostream& log) {
         log << "hexhive-results: no name starts with " << call.target << "\n";
         return 1;
     }
+    return 0;
+}
+
+int AllowAgain(Store& store, std::int64_t id, std::ostream& log) {
+    if (!store.AllowAgain(id)) {
+        log << "hexhive-results: no removed result " << id << " is refused\n";
+        return 1;
+    }
+    log << "hexhive-results: removed result " << id << " may be published again\n";
     return 0;
 }
 
@@ -100,8 +125,35 @@ int RunModeration(const std::vector<std::string>& args, std::ostream& out, std::
         log << kUsage;
         return 2;
     }
+    constexpr std::string_view kSqlite = "sqlite:";
+    if (call->command == "backup") {
+        if (!call->database.starts_with(kSqlite)) {
+            log << "hexhive-results: backup copies a SQLite store; back up PostgreSQL with "
+                   "pg_dump (see its manual)\n";
+            return 2;
+        }
+        try {
+            BackUp(call->database.substr(kSqlite.size()), call->target);
+        } catch (const StoreError& e) {
+            log << "hexhive-results: " << e.what() << "\n";
+            return 1;
+        }
+        log << "hexhive-results: backed up " << call->database.substr(kSqlite.size()) << " to "
+            << call->target << "\n";
+        return 0;
+    }
+    // A mistyped path would otherwise be a new, empty store.
+    if (call->database.starts_with(kSqlite) &&
+        !std::filesystem::exists(call->database.substr(kSqlite.size()))) {
+        log << "hexhive-results: no store at " << call->database.substr(kSqlite.size())
+            << "; name the server's with --database\n";
+        return 1;
+    }
     try {
         const std::unique_ptr<Store> store = OpenStore(call->database);
+        if (removing && call->allowAgain) {
+            return AllowAgain(*store, id, log);
+        }
         return removing ? Remove(*store, *call, id, nowMs(), log) : List(*store, *call, out, log);
     } catch (const StoreError& e) {
         log << "hexhive-results: " << e.what() << "\n";
