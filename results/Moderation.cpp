@@ -5,6 +5,7 @@
 #include "results/Store.h"
 
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <ostream>
 
@@ -22,6 +23,9 @@ constexpr const char* kUsage =
     "       hexhive-results backup FILE [--database sqlite:PATH]\n"
     "  backup   copies a SQLite store into the new FILE, safely while the server\n"
     "           writes to it; for PostgreSQL use pg_dump\n"
+    "       hexhive-results copy --from DATABASE --to DATABASE [--password-file FILE]\n"
+    "  copy     every result, with its id, into an empty store (SQLite or\n"
+    "           PostgreSQL, either way); stop the server first\n"
     "The store must exist: these commands never make one.\n";
 
 struct Call {
@@ -77,8 +81,79 @@ std::string Line(const StoredResult& row) {
 } // namespace
 
 bool IsModeration(const std::vector<std::string>& args) {
-    return !args.empty() && (args[0] == "list" || args[0] == "remove" || args[0] == "backup");
+    return !args.empty() &&
+           (args[0] == "list" || args[0] == "remove" || args[0] == "backup" || args[0] == "copy");
 }
+
+namespace {
+
+constexpr int kCopyBatch = 1000;
+
+// Every result of `from` into the empty `to`, level by level, best first, with
+// their ids; the kept counts follow from the rows.
+int Copy(const std::vector<std::string>& args, std::ostream& log) {
+    std::string from;
+    std::string to;
+    StoreOptions options;
+    options.connections = 1;
+    for (std::size_t i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--from") {
+            from = args[i + 1];
+        } else if (args[i] == "--to") {
+            to = args[i + 1];
+        } else if (args[i] == "--password-file") {
+            options.passwordFile = args[i + 1];
+        } else {
+            from.clear();
+            break;
+        }
+    }
+    if (from.empty() || to.empty() || args.size() % 2 == 0) {
+        log << kUsage;
+        return 2;
+    }
+    if (from.starts_with("sqlite:") && !std::filesystem::exists(from.substr(7))) {
+        log << "hexhive-results: no store at " << from.substr(7) << "\n";
+        return 1;
+    }
+    try {
+        const std::unique_ptr<Store> source = OpenStore(from, options);
+        const std::unique_ptr<Store> target = OpenStore(to, options);
+        for (int level = 1; level <= 3; ++level) {
+            if (target->Count(level) != 0) {
+                log << "hexhive-results: " << to
+                    << " holds results already; copy into an empty store only\n";
+                return 1;
+            }
+        }
+        std::int64_t copied = 0;
+        for (int level = 1; level <= 3; ++level) {
+            Cursor after{std::numeric_limits<std::int64_t>::max(), 0, 0};
+            for (;;) {
+                const std::vector<StoredResult> rows = source->After(level, after, kCopyBatch);
+                if (rows.empty()) {
+                    break;
+                }
+                target->Import(rows);
+                copied += static_cast<std::int64_t>(rows.size());
+                after = Cursor::Of(rows.back());
+            }
+            if (target->Count(level) != source->Count(level)) {
+                log << "hexhive-results: level " << level
+                    << " differs after the copy; was the server stopped?\n";
+                return 1;
+            }
+        }
+        log << "hexhive-results: copied " << copied
+            << " results with their ids; the table of removals stays behind\n";
+        return 0;
+    } catch (const StoreError& e) {
+        log << "hexhive-results: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace
 
 namespace {
 
@@ -117,6 +192,9 @@ int Remove(Store& store, const Call& call, std::int64_t id, std::int64_t nowMs, 
 
 int RunModeration(const std::vector<std::string>& args, std::ostream& out, std::ostream& log,
                   const std::function<std::int64_t()>& nowMs) {
+    if (args.at(0) == "copy") {
+        return Copy(args, log);
+    }
     const std::optional<Call> call = Parse(args);
     const bool removing = call && call->command == "remove";
     const std::int64_t id =

@@ -36,7 +36,8 @@ constexpr const char* kUsage =
     "The maker's commands on the same store:\n"
     "       hexhive-results list --name NAME [--database ...]\n"
     "       hexhive-results remove ID [--reason TEXT] [--allow-again] [--database ...]\n"
-    "       hexhive-results backup FILE [--database sqlite:PATH]\n";
+    "       hexhive-results backup FILE [--database sqlite:PATH]\n"
+    "       hexhive-results copy --from DATABASE --to DATABASE [--password-file FILE]\n";
 
 // Options without a value.
 const std::vector<std::string_view> kSwitches{"quiet"};

@@ -201,8 +201,17 @@ inline constexpr Query kAllowAgain{
     "allow_again",
     "UPDATE removed_results SET barred = false WHERE id = $1 AND barred RETURNING id"};
 
-inline constexpr std::array<Query, 14> kQueries{
-    kRecord,     kPlace, kPage,  kAfter,    kCount,  kProbe,  kBestSince,
-    kCountSince, kById,  kNamed, kOfPlayer, kRemove, kBarred, kAllowAgain};
+// $1 id, $2 level, $3 score, $4 name, $5 arrived, $6 name key -> id
+inline constexpr Query kImport{
+    "import", "INSERT INTO results (id, level, score, name, arrived, name_key)"
+              " OVERRIDING SYSTEM VALUE VALUES ($1, $2, $3, $4, $5, $6) RETURNING id"};
+// Ids given by the store go on above the highest imported one.
+inline constexpr std::string_view kIdsAfterImport =
+    "SELECT setval(pg_get_serial_sequence('results', 'id'),"
+    " (SELECT coalesce(max(id), 1) FROM results))";
+
+inline constexpr std::array<Query, 15> kQueries{
+    kRecord, kPlace, kPage,     kAfter,  kCount,  kProbe,      kBestSince, kCountSince,
+    kById,   kNamed, kOfPlayer, kRemove, kBarred, kAllowAgain, kImport};
 
 } // namespace hexhive::results::postgres_sql

@@ -332,6 +332,20 @@ std::optional<StoredResult> PostgresStore::Remove(std::int64_t id, std::int64_t 
     });
 }
 
+void PostgresStore::Import(const std::vector<StoredResult>& rows) {
+    WithConnection([&](Connection& connection) {
+        connection.Script("BEGIN");
+        for (const StoredResult& row : rows) {
+            (void)connection.Run<6>(postgres_sql::kImport,
+                                    {std::to_string(row.id), std::to_string(row.level),
+                                     std::to_string(row.score), row.name,
+                                     std::to_string(row.arrivedMs), NameKey(row.name)});
+        }
+        (void)connection.Value(postgres_sql::kIdsAfterImport);
+        connection.Script("COMMIT");
+    });
+}
+
 bool PostgresStore::AllowAgain(std::int64_t id) {
     return WithConnection([&](Connection& connection) {
         return PQntuples(connection.Run<1>(postgres_sql::kAllowAgain, {std::to_string(id)}).get()) >

@@ -35,6 +35,7 @@ class PostgresStore final : public Store {
     std::optional<StoredResult> Remove(std::int64_t id, std::int64_t nowMs,
                                        const std::string& reason) override;
     bool AllowAgain(std::int64_t id) override;
+    void Import(const std::vector<StoredResult>& rows) override;
     [[nodiscard]] int SchemaVersion() override;
 
     class Connection;

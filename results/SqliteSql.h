@@ -132,6 +132,10 @@ inline constexpr std::string_view kLogRemoval =
     " SELECT id, level, score, name, arrived, ?2, ?3 FROM results WHERE id = ?1";
 // ?1 id
 inline constexpr std::string_view kRemove = "DELETE FROM results WHERE id = ?1";
+// ?1 id, ?2 level, ?3 score, ?4 name, ?5 arrived, ?6 name key
+inline constexpr std::string_view kImport =
+    "INSERT INTO results (id, level, score, name, arrived, name_key)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 // ?1 level, ?2 score, ?3 name -> whether the maker removed it and refuses it
 inline constexpr std::string_view kBarred =
     "SELECT count(*) FROM removed_results WHERE barred = 1 AND level = ?1 AND score = ?2"

@@ -450,6 +450,23 @@ std::optional<Placement> PlaceById(SqliteStore::Connection& connection, std::int
 
 } // namespace
 
+void SqliteStore::Import(const std::vector<StoredResult>& rows) {
+    (void)Write([&](Connection& connection) {
+        Statement insert(connection.db(), sqlite_sql::kImport);
+        for (const StoredResult& row : rows) {
+            Use use(insert);
+            use->Bind(1, row.id)
+                .Bind(2, row.level)
+                .Bind(3, row.score)
+                .Bind(4, row.name)
+                .Bind(5, row.arrivedMs)
+                .Bind(6, NameKey(row.name));
+            use->Step();
+        }
+        return true;
+    });
+}
+
 bool SqliteStore::AllowAgain(std::int64_t id) {
     return Write([&](Connection& connection) {
         Use allow(*connection.allowAgain);

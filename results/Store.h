@@ -97,6 +97,9 @@ class Store {
     // result has this id.
     virtual std::optional<StoredResult> Remove(std::int64_t id, std::int64_t nowMs,
                                                const std::string& reason) = 0;
+    // For a copy of a whole store: stores the rows with their own ids, all or
+    // none; the ids must be free. Later results get ids above them.
+    virtual void Import(const std::vector<StoredResult>& rows) = 0;
     // A removed result may be sent and stored again; false when no refused
     // removal has this id.
     virtual bool AllowAgain(std::int64_t id) = 0;

@@ -612,6 +612,7 @@ class GatedStore final : public Store {
     std::vector<StoredResult> Named(std::string_view, int) override { return {}; }
     std::vector<StoredResult> OfPlayer(const std::string&, int) override { return {}; }
     bool AllowAgain(std::int64_t) override { return false; }
+    void Import(const std::vector<StoredResult>&) override {}
     std::optional<StoredResult> Remove(std::int64_t, std::int64_t, const std::string&) override {
         return std::nullopt;
     }

@@ -515,6 +515,63 @@ TEST_P(StoreTest, ARemovedResultIsRefusedUntilAllowedAgain) {
     EXPECT_EQ(store_->Count(2), 3);
 }
 
+TEST_P(StoreTest, CopiesIntoTheOtherStoreAndBackWithIdsAndPlacesIntact) {
+    if (GetParam() == "sqlite") {
+        GTEST_SKIP() << "needs both stores: runs as the PostgreSQL case";
+    }
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("hexhive_copy_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string first = "sqlite:" + (folder / "first.sqlite").string();
+    const std::string back = "sqlite:" + (folder / "back.sqlite").string();
+    std::int64_t gone = 0;
+    {
+        SqliteStore source(folder / "first.sqlite");
+        for (int i = 0; i < 2500; ++i) {
+            (void)source.Record({1 + i % 3, (i * 7919) % 1000, "P\xC3\xA9" + std::to_string(i)}, i);
+        }
+        gone = source
+                   .Named("P\xC3\xA9"
+                          "17",
+                          1)
+                   .at(0)
+                   .id;
+        ASSERT_TRUE(source.Remove(gone, 0, "a gap in the ids"));
+    }
+    const auto copy = [](const std::string& from, const std::string& to, std::string& log) {
+        std::ostringstream out;
+        std::ostringstream logStream;
+        const int status =
+            RunModeration({"copy", "--from", from, "--to", to}, out, logStream, [] { return 0; });
+        log = logStream.str();
+        return status;
+    };
+    std::string log;
+    ASSERT_EQ(copy(first, conninfo_, log), 0) << log;
+    EXPECT_EQ(copy(first, conninfo_, log), 1) << "a second copy into a full store";
+    ASSERT_EQ(copy(conninfo_, back, log), 0) << log;
+
+    SqliteStore original(folder / "first.sqlite");
+    SqliteStore returned(folder / "back.sqlite");
+    for (int level = 1; level <= 3; ++level) {
+        const auto rows = original.Best(level, 0, 5000);
+        EXPECT_EQ(store_->Best(level, 0, 5000), rows) << level;
+        EXPECT_EQ(returned.Best(level, 0, 5000), rows) << level;
+        EXPECT_EQ(store_->Count(level), original.Count(level));
+        // Pages by offset stand on the kept counts: the copy's agree.
+        EXPECT_EQ(store_->Best(level, 400, 10), original.Best(level, 400, 10));
+        EXPECT_EQ(returned.Best(level, 400, 10), original.Best(level, 400, 10));
+    }
+    const std::int64_t some = original.Best(2, 123, 1).at(0).id;
+    EXPECT_EQ(store_->Find(some)->rank, original.Find(some)->rank);
+    EXPECT_FALSE(store_->Find(gone));
+    // New results get ids above the copied ones.
+    const Placement fresh = store_->Record({1, 5, "new"}, 9'999);
+    EXPECT_GT(fresh.result.id, 2500);
+    EXPECT_EQ(copy("sqlite:" + (folder / "none.sqlite").string(), back, log), 1);
+    std::filesystem::remove_all(folder);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothStores, StoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                              return param.param;
