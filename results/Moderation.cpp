@@ -144,8 +144,18 @@ int Copy(const std::vector<std::string>& args, std::ostream& log) {
                 return 1;
             }
         }
-        log << "hexhive-results: copied " << copied
-            << " results with their ids; the table of removals stays behind\n";
+        std::int64_t removals = 0;
+        for (std::int64_t after = 0;;) {
+            const std::vector<RemovedResult> rows = source->RemovedAfter(after, kCopyBatch);
+            if (rows.empty()) {
+                break;
+            }
+            target->ImportRemoved(rows);
+            removals += static_cast<std::int64_t>(rows.size());
+            after = rows.back().result.id;
+        }
+        log << "hexhive-results: copied " << copied << " results and " << removals
+            << " removals with their ids\n";
         return 0;
     } catch (const StoreError& e) {
         log << "hexhive-results: " << e.what() << "\n";

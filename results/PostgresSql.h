@@ -210,8 +210,20 @@ inline constexpr std::string_view kIdsAfterImport =
     "SELECT setval(pg_get_serial_sequence('results', 'id'),"
     " (SELECT coalesce(max(id), 1) FROM results))";
 
-inline constexpr std::array<Query, 15> kQueries{
-    kRecord, kPlace, kPage,     kAfter,  kCount,  kProbe,      kBestSince, kCountSince,
-    kById,   kNamed, kOfPlayer, kRemove, kBarred, kAllowAgain, kImport};
+// $1 after id, $2 limit -> id, level, score, name, arrived, removed, reason, barred
+inline constexpr Query kRemovedAfter{
+    "removed_after",
+    "SELECT id, level, score, name, arrived, removed, reason, barred FROM removed_results"
+    " WHERE id > $1 ORDER BY id LIMIT $2"};
+// $1 id, $2 level, $3 score, $4 name, $5 arrived, $6 removed, $7 reason, $8 barred -> id
+inline constexpr Query kImportRemoved{
+    "import_removed",
+    "INSERT INTO removed_results (id, level, score, name, arrived, removed, reason, barred)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id"};
+
+inline constexpr std::array<Query, 17> kQueries{
+    kRemovedAfter, kImportRemoved, kRecord,    kPlace,      kPage,  kAfter,
+    kCount,        kProbe,         kBestSince, kCountSince, kById,  kNamed,
+    kOfPlayer,     kRemove,        kBarred,    kAllowAgain, kImport};
 
 } // namespace hexhive::results::postgres_sql

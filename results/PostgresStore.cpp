@@ -346,6 +346,38 @@ void PostgresStore::Import(const std::vector<StoredResult>& rows) {
     });
 }
 
+std::vector<RemovedResult> PostgresStore::RemovedAfter(std::int64_t id, int limit) {
+    return WithConnection([&](Connection& connection) {
+        const ResultPtr rows = connection.Run<2>(postgres_sql::kRemovedAfter,
+                                                 {std::to_string(id), std::to_string(limit)});
+        std::vector<RemovedResult> found;
+        for (int row = 0; row < PQntuples(rows.get()); ++row) {
+            found.push_back(
+                {{Int(rows.get(), row, 0), static_cast<int>(Int(rows.get(), row, 1)),
+                  Int(rows.get(), row, 2), PQgetvalue(rows.get(), row, 3), Int(rows.get(), row, 4)},
+                 Int(rows.get(), row, 5),
+                 PQgetvalue(rows.get(), row, 6),
+                 PQgetvalue(rows.get(), row, 7)[0] == 't'});
+        }
+        return found;
+    });
+}
+
+void PostgresStore::ImportRemoved(const std::vector<RemovedResult>& rows) {
+    WithConnection([&](Connection& connection) {
+        connection.Script("BEGIN");
+        for (const RemovedResult& row : rows) {
+            (void)connection.Run<8>(
+                postgres_sql::kImportRemoved,
+                {std::to_string(row.result.id), std::to_string(row.result.level),
+                 std::to_string(row.result.score), row.result.name,
+                 std::to_string(row.result.arrivedMs), std::to_string(row.removedMs), row.reason,
+                 row.barred ? "true" : "false"});
+        }
+        connection.Script("COMMIT");
+    });
+}
+
 bool PostgresStore::AllowAgain(std::int64_t id) {
     return WithConnection([&](Connection& connection) {
         return PQntuples(connection.Run<1>(postgres_sql::kAllowAgain, {std::to_string(id)}).get()) >

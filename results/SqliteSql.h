@@ -136,6 +136,14 @@ inline constexpr std::string_view kRemove = "DELETE FROM results WHERE id = ?1";
 inline constexpr std::string_view kImport =
     "INSERT INTO results (id, level, score, name, arrived, name_key)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+// ?1 after id, ?2 limit -> id, level, score, name, arrived, removed, reason, barred
+inline constexpr std::string_view kRemovedAfter =
+    "SELECT id, level, score, name, arrived, removed, reason, barred FROM removed_results"
+    " WHERE id > ?1 ORDER BY id LIMIT ?2";
+// ?1 id, ?2 level, ?3 score, ?4 name, ?5 arrived, ?6 removed, ?7 reason, ?8 barred
+inline constexpr std::string_view kImportRemoved =
+    "INSERT INTO removed_results (id, level, score, name, arrived, removed, reason, barred)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 // ?1 level, ?2 score, ?3 name -> whether the maker removed it and refuses it
 inline constexpr std::string_view kBarred =
     "SELECT count(*) FROM removed_results WHERE barred = 1 AND level = ?1 AND score = ?2"

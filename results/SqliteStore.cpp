@@ -467,6 +467,40 @@ void SqliteStore::Import(const std::vector<StoredResult>& rows) {
     });
 }
 
+std::vector<RemovedResult> SqliteStore::RemovedAfter(std::int64_t id, int limit) {
+    auto connection = pool_.Borrow();
+    Statement read(connection->db(), sqlite_sql::kRemovedAfter);
+    read.Bind(1, id).Bind(2, limit);
+    std::vector<RemovedResult> rows;
+    while (read.Step()) {
+        rows.push_back(
+            {{read.Int(0), static_cast<int>(read.Int(1)), read.Int(2), read.Text(3), read.Int(4)},
+             read.Int(5),
+             read.Text(6),
+             read.Int(7) != 0});
+    }
+    return rows;
+}
+
+void SqliteStore::ImportRemoved(const std::vector<RemovedResult>& rows) {
+    (void)Write([&](Connection& connection) {
+        Statement insert(connection.db(), sqlite_sql::kImportRemoved);
+        for (const RemovedResult& row : rows) {
+            Use use(insert);
+            use->Bind(1, row.result.id)
+                .Bind(2, row.result.level)
+                .Bind(3, row.result.score)
+                .Bind(4, row.result.name)
+                .Bind(5, row.result.arrivedMs)
+                .Bind(6, row.removedMs)
+                .Bind(7, row.reason)
+                .Bind(8, row.barred ? 1 : 0);
+            use->Step();
+        }
+        return true;
+    });
+}
+
 bool SqliteStore::AllowAgain(std::int64_t id) {
     return Write([&](Connection& connection) {
         Use allow(*connection.allowAgain);

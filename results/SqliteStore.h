@@ -35,6 +35,8 @@ class SqliteStore final : public Store {
                                        const std::string& reason) override;
     bool AllowAgain(std::int64_t id) override;
     void Import(const std::vector<StoredResult>& rows) override;
+    [[nodiscard]] std::vector<RemovedResult> RemovedAfter(std::int64_t id, int limit) override;
+    void ImportRemoved(const std::vector<RemovedResult>& rows) override;
     [[nodiscard]] int SchemaVersion() override;
 
     class Connection;

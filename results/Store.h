@@ -51,6 +51,16 @@ struct Placement {
     bool barred = false;
 };
 
+// A result the maker removed, as the table of removals keeps it.
+struct RemovedResult {
+    StoredResult result;
+    std::int64_t removedMs = 0;
+    std::string reason;
+    bool barred = true; // refused when it is sent again
+
+    bool operator==(const RemovedResult&) const = default;
+};
+
 // Whether a publish could be stored right now, and if not, why.
 struct Health {
     bool ok = true;
@@ -100,6 +110,9 @@ class Store {
     // For a copy of a whole store: stores the rows with their own ids, all or
     // none; the ids must be free. Later results get ids above them.
     virtual void Import(const std::vector<StoredResult>& rows) = 0;
+    // The removals after this id, by id; and the same stored with their ids.
+    [[nodiscard]] virtual std::vector<RemovedResult> RemovedAfter(std::int64_t id, int limit) = 0;
+    virtual void ImportRemoved(const std::vector<RemovedResult>& rows) = 0;
     // A removed result may be sent and stored again; false when no refused
     // removal has this id.
     virtual bool AllowAgain(std::int64_t id) = 0;

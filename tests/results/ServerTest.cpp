@@ -613,6 +613,8 @@ class GatedStore final : public Store {
     std::vector<StoredResult> OfPlayer(const std::string&, int) override { return {}; }
     bool AllowAgain(std::int64_t) override { return false; }
     void Import(const std::vector<StoredResult>&) override {}
+    std::vector<RemovedResult> RemovedAfter(std::int64_t, int) override { return {}; }
+    void ImportRemoved(const std::vector<RemovedResult>&) override {}
     std::optional<StoredResult> Remove(std::int64_t, std::int64_t, const std::string&) override {
         return std::nullopt;
     }

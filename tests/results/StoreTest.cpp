@@ -565,6 +565,16 @@ TEST_P(StoreTest, CopiesIntoTheOtherStoreAndBackWithIdsAndPlacesIntact) {
     const std::int64_t some = original.Best(2, 123, 1).at(0).id;
     EXPECT_EQ(store_->Find(some)->rank, original.Find(some)->rank);
     EXPECT_FALSE(store_->Find(gone));
+    // The removal came along, and still bars its result.
+    const auto removals = original.RemovedAfter(0, 10);
+    ASSERT_EQ(removals.size(), 1U);
+    EXPECT_EQ(store_->RemovedAfter(0, 10), removals);
+    EXPECT_EQ(returned.RemovedAfter(0, 10), removals);
+    EXPECT_TRUE(
+        store_
+            ->Record({removals[0].result.level, removals[0].result.score, removals[0].result.name},
+                     9'999)
+            .barred);
     // New results get ids above the copied ones.
     const Placement fresh = store_->Record({1, 5, "new"}, 9'999);
     EXPECT_GT(fresh.result.id, 2500);
