@@ -53,7 +53,11 @@ Handlers::Handlers(Store& store, HandlerOptions options, ErrorLog& errors, WallC
 }
 
 std::optional<KeptAnswer> Handlers::Kept(const Request& request) {
-    return pages_.Ready(request);
+    auto kept = pages_.Ready(request);
+    if (kept) {
+        metrics_.CacheHit();
+    }
+    return kept;
 }
 
 std::variant<Reply, Route> Handlers::Quick(const Request& request) {
@@ -87,7 +91,20 @@ std::optional<Reply> Handlers::Early(const Request& request, const Route& route,
                 return std::nullopt;
             },
             [](const route::Health&) -> std::optional<Reply> { return std::nullopt; },
-            [&](const auto&) { return pages_.Find(request, route, stale); },
+            [this](const route::Metrics&) -> std::optional<Reply> {
+                Reply metrics;
+                metrics.contentType = "text/plain; version=0.0.4; charset=utf-8";
+                metrics.body = metrics_.Render();
+                metrics.With("Cache-Control", "no-store");
+                return metrics;
+            },
+            [&](const auto&) {
+                auto kept = pages_.Find(request, route, stale);
+                if (kept) {
+                    metrics_.CacheHit();
+                }
+                return kept;
+            },
         },
         route);
     if (!reply) {
@@ -105,6 +122,7 @@ Reply Handlers::Answer(const Request& request, const Route& route) {
     try {
         return Finish(request, FromStore(request, route));
     } catch (const StoreError& e) {
+        metrics_.StoreFailed();
         errors_.Report(std::string("store: ") + e.what());
         Reply reply =
             Problem(503, "Results resting",
@@ -150,11 +168,15 @@ Reply Handlers::FromStore(const Request& request, const Route& route) {
     if (const auto* publish = std::get_if<route::Publish>(&route)) {
         return Publish(request, *publish);
     }
+    metrics_.CacheMiss();
     return pages_.Serve(request, route);
 }
 
 Reply Handlers::Health() {
-    const results::Health health = store_.Healthy();
+    results::Health health = store_.Healthy();
+    if (const auto failure = writes_.Failure(); failure && health.ok) {
+        health = {false, "the last result could not be stored: " + *failure};
+    }
     Reply reply;
     reply.status = health.ok ? 200 : 503;
     reply.contentType = kText;
@@ -165,6 +187,7 @@ Reply Handlers::Health() {
 
 Reply Handlers::Publish(const Request& request, const route::Publish& publish) {
     if (!limiter_.Allow(ClientAddress(request), steady_())) {
+        metrics_.Published(Metrics::Publish::RefusedLimit);
         Reply reply = Problem(429, "Too many results",
                               "Many results came from your address in the last minute, more "
                               "than one player can send.",
@@ -174,9 +197,28 @@ Reply Handlers::Publish(const Request& request, const route::Publish& publish) {
     }
     const auto read = ReadWithGame(publish);
     if (const auto* refusal = std::get_if<Refusal>(&read)) {
+        metrics_.Published(Metrics::Publish::RefusedInvalid);
         return Refused(*refusal);
     }
-    const Placement placement = store_.Record(std::get<Submission>(read), wall_());
+    Placement placement;
+    try {
+        placement = store_.Record(std::get<Submission>(read), wall_());
+    } catch (const StoreError& e) {
+        writes_.Failed(e.what());
+        metrics_.SetWriteFailing(true);
+        throw;
+    }
+    writes_.Succeeded();
+    metrics_.SetWriteFailing(false);
+    if (placement.barred) {
+        metrics_.Published(Metrics::Publish::RefusedRemoved);
+        return Problem(403, "Result not recorded",
+                       "This result was taken off the tables by the site's maker, and is not "
+                       "taken again.",
+                       "Play on: any new result of yours is welcome.");
+    }
+    metrics_.Published(placement.added ? Metrics::Publish::Stored
+                                       : Metrics::Publish::AlreadyStored);
     // A result stored before without its game may have become verified.
     if (placement.added || publish.record) {
         pages_.Changed(placement.result.level);
@@ -188,9 +230,18 @@ Reply Handlers::Publish(const Request& request, const route::Publish& publish) {
     return reply;
 }
 
+void Handlers::Reload(const HandlerOptions& options) {
+    const std::lock_guard lock(reloadLock_);
+    options_.trustedProxy = options.trustedProxy;
+    options_.publishesPerMinute = options.publishesPerMinute;
+    limiter_.SetPerMinute(options.publishesPerMinute);
+}
+
 std::string Handlers::ClientAddress(const Request& request) const {
-    if (options_.trustedProxy.empty() || request.peer != options_.trustedProxy ||
-        request.forwardedFor.empty()) {
+    std::unique_lock lock(reloadLock_);
+    const bool trusted = !options_.trustedProxy.empty() && request.peer == options_.trustedProxy;
+    lock.unlock();
+    if (!trusted || request.forwardedFor.empty()) {
         return request.peer;
     }
     const std::string& forwarded = request.forwardedFor;

@@ -9,10 +9,13 @@
 #include "results/ErrorLog.h"
 #include "results/Exchange.h"
 #include "results/KeptPages.h"
+#include "results/Metrics.h"
 #include "results/RateLimiter.h"
 #include "results/Routes.h"
 #include "results/Store.h"
+#include "results/WriteHealth.h"
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -46,6 +49,13 @@ class Handlers {
     [[nodiscard]] Reply Answer(const Request& request) {
         return Answer(request, ParseRoute(request));
     }
+    // The client's address: the connection's peer, or the one a trusted proxy names.
+    [[nodiscard]] std::string ClientAddress(const Request& request) const;
+    // Takes the settings that may change while serving (a reload); the others
+    // keep the values the handlers were made with.
+    void Reload(const HandlerOptions& options);
+    // Counted by the handlers and by the wiring, shown at /metrics.
+    [[nodiscard]] Metrics& metrics() { return metrics_; }
     // The reply when the workers are all busy and their queue is full.
     [[nodiscard]] static Reply Busy();
     // The reply to a request that could not be read: 400, 413, 414 or 431.
@@ -57,15 +67,17 @@ class Handlers {
     [[nodiscard]] Reply FromStore(const Request& request, const Route& route);
     [[nodiscard]] Reply Health();
     [[nodiscard]] Reply Publish(const Request& request, const route::Publish& publish);
-    [[nodiscard]] std::string ClientAddress(const Request& request) const;
 
     Store& store_;
     HandlerOptions options_;
+    mutable std::mutex reloadLock_; // over the reloadable settings in options_
     ErrorLog& errors_;
     WallClock wall_;
     SteadyClock steady_;
     RateLimiter limiter_;
     KeptPages pages_;
+    Metrics metrics_;
+    WriteHealth writes_;
 };
 
 } // namespace hexhive::results

@@ -19,7 +19,7 @@ inline constexpr std::string_view kVersion =
     " CASE WHEN to_regclass('results') IS NOT NULL THEN 1 ELSE 0 END)";
 
 // kMigrations[i] takes a database from version i to version i + 1.
-inline constexpr std::array<std::string_view, 4> kMigrations{
+inline constexpr std::array<std::string_view, 5> kMigrations{
     // 1: the first release's table and its order.
     "CREATE TABLE IF NOT EXISTS results ("
     " id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
@@ -165,6 +165,10 @@ inline constexpr std::array<std::string_view, 4> kMigrations{
     "    ORDER BY r.score DESC, r.arrived, r.id LIMIT size OFFSET remaining;"
     "  END IF;"
     " END $body$;",
+    // 5: a removed result is refused when it is sent again, until the maker allows
+    // it again; removals made before count as refused.
+    "ALTER TABLE removed_results ADD COLUMN barred BOOLEAN NOT NULL DEFAULT true;"
+    "CREATE INDEX removed_barred ON removed_results (level, score, md5(name)) WHERE barred;",
 };
 
 // The tallies of a level's verified results are kept under this level.
@@ -186,7 +190,8 @@ struct Query {
 inline constexpr Query kRecord{
     "record",
     "WITH added AS (INSERT INTO results (level, score, name, arrived, name_key, verified, record)"
-    " VALUES ($1, $2, $3, $4, $5, $6, NULLIF($7, ''))"
+    " SELECT $1, $2, $3, $4, $5, $6, NULLIF($7, '') WHERE NOT EXISTS (SELECT 1 FROM removed_results"
+    " WHERE barred AND level = $1 AND score = $2 AND md5(name) = md5($3) AND name = $3)"
     " ON CONFLICT (level, score, md5(name)) DO NOTHING RETURNING id, arrived, verified)"
     " SELECT id, arrived, true, verified FROM added"
     " UNION ALL SELECT id, arrived, false, verified FROM results"
@@ -267,9 +272,40 @@ inline constexpr Query kRemove{
               " SELECT id, level, score, name, arrived, $2, $3, verified, record FROM gone)"
               " SELECT id, level, score, name, arrived, verified FROM gone"};
 
-inline constexpr std::array<Query, 16> kQueries{
-    kRecord, kVerify, kRecordOf,  kPlace,         kPage,       kAfter,
-    kCount,  kProbe,  kBestSince, kVerifiedSince, kCountSince, kCountVerifiedSince,
-    kById,   kNamed,  kOfPlayer,  kRemove};
+// $1 level, $2 score, $3 name -> whether the maker removed it and refuses it
+inline constexpr Query kBarred{
+    "barred", "SELECT count(*) FROM removed_results"
+              " WHERE barred AND level = $1 AND score = $2 AND md5(name) = md5($3) AND name = $3"};
+// $1 id -> the removal allowed again, if it was refused
+inline constexpr Query kAllowAgain{
+    "allow_again",
+    "UPDATE removed_results SET barred = false WHERE id = $1 AND barred RETURNING id"};
+
+// $1 id, $2 level, $3 score, $4 name, $5 arrived, $6 name key, $7 verified, $8 record -> id
+inline constexpr Query kImport{
+    "import", "INSERT INTO results (id, level, score, name, arrived, name_key, verified, record)"
+              " OVERRIDING SYSTEM VALUE VALUES ($1, $2, $3, $4, $5, $6, $7, NULLIF($8, ''))"
+              " RETURNING id"};
+// Ids given by the store go on above the highest imported one.
+inline constexpr std::string_view kIdsAfterImport =
+    "SELECT setval(pg_get_serial_sequence('results', 'id'),"
+    " (SELECT coalesce(max(id), 1) FROM results))";
+
+// $1 after id, $2 limit -> id, level, score, name, arrived, removed, reason, barred
+inline constexpr Query kRemovedAfter{
+    "removed_after",
+    "SELECT id, level, score, name, arrived, removed, reason, barred FROM removed_results"
+    " WHERE id > $1 ORDER BY id LIMIT $2"};
+// $1 id, $2 level, $3 score, $4 name, $5 arrived, $6 removed, $7 reason, $8 barred -> id
+inline constexpr Query kImportRemoved{
+    "import_removed",
+    "INSERT INTO removed_results (id, level, score, name, arrived, removed, reason, barred)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id"};
+
+inline constexpr std::array<Query, 21> kQueries{
+    kRecord, kVerify,       kRecordOf,     kPlace,         kPage,       kAfter,
+    kCount,  kProbe,        kBestSince,    kVerifiedSince, kCountSince, kCountVerifiedSince,
+    kById,   kNamed,        kOfPlayer,     kRemove,        kBarred,     kAllowAgain,
+    kImport, kRemovedAfter, kImportRemoved};
 
 } // namespace hexhive::results::postgres_sql

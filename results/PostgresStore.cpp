@@ -201,6 +201,11 @@ Placement PostgresStore::Record(const Submission& submission, std::int64_t arriv
         placement.result = {0, submission.level, submission.score, submission.name, arrivedMs};
         // A publish of the same result that commits while this one runs is invisible
         // to this statement's snapshot; the second try sees it.
+        if (Int(connection.Run<3>(postgres_sql::kBarred, {level, score, submission.name}).get(), 0,
+                0) > 0) {
+            placement.barred = true;
+            return placement;
+        }
         for (int attempt = 0; attempt < 2 && placement.result.id == 0; ++attempt) {
             const ResultPtr row = connection.Run<7>(
                 postgres_sql::kRecord,
@@ -377,6 +382,62 @@ std::optional<StoredResult> PostgresStore::Remove(std::int64_t id, std::int64_t 
                 .Run<3>(postgres_sql::kRemove, {std::to_string(id), std::to_string(nowMs), reason})
                 .get());
         return gone.empty() ? std::nullopt : std::optional(gone.front());
+    });
+}
+
+void PostgresStore::Import(const std::vector<StoredResult>& rows,
+                           const std::vector<std::string>& records) {
+    WithConnection([&](Connection& connection) {
+        connection.Script("BEGIN");
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const StoredResult& row = rows[i];
+            (void)connection.Run<8>(
+                postgres_sql::kImport,
+                {std::to_string(row.id), std::to_string(row.level), std::to_string(row.score),
+                 row.name, std::to_string(row.arrivedMs), NameKey(row.name),
+                 row.verified ? "true" : "false", i < records.size() ? records[i] : std::string()});
+        }
+        (void)connection.Value(postgres_sql::kIdsAfterImport);
+        connection.Script("COMMIT");
+    });
+}
+
+std::vector<RemovedResult> PostgresStore::RemovedAfter(std::int64_t id, int limit) {
+    return WithConnection([&](Connection& connection) {
+        const ResultPtr rows = connection.Run<2>(postgres_sql::kRemovedAfter,
+                                                 {std::to_string(id), std::to_string(limit)});
+        std::vector<RemovedResult> found;
+        for (int row = 0; row < PQntuples(rows.get()); ++row) {
+            found.push_back(
+                {{Int(rows.get(), row, 0), static_cast<int>(Int(rows.get(), row, 1)),
+                  Int(rows.get(), row, 2), PQgetvalue(rows.get(), row, 3), Int(rows.get(), row, 4)},
+                 Int(rows.get(), row, 5),
+                 PQgetvalue(rows.get(), row, 6),
+                 PQgetvalue(rows.get(), row, 7)[0] == 't'});
+        }
+        return found;
+    });
+}
+
+void PostgresStore::ImportRemoved(const std::vector<RemovedResult>& rows) {
+    WithConnection([&](Connection& connection) {
+        connection.Script("BEGIN");
+        for (const RemovedResult& row : rows) {
+            (void)connection.Run<8>(
+                postgres_sql::kImportRemoved,
+                {std::to_string(row.result.id), std::to_string(row.result.level),
+                 std::to_string(row.result.score), row.result.name,
+                 std::to_string(row.result.arrivedMs), std::to_string(row.removedMs), row.reason,
+                 row.barred ? "true" : "false"});
+        }
+        connection.Script("COMMIT");
+    });
+}
+
+bool PostgresStore::AllowAgain(std::int64_t id) {
+    return WithConnection([&](Connection& connection) {
+        return PQntuples(connection.Run<1>(postgres_sql::kAllowAgain, {std::to_string(id)}).get()) >
+               0;
     });
 }
 

@@ -38,6 +38,11 @@ class PostgresStore final : public Store {
     [[nodiscard]] std::vector<StoredResult> OfPlayer(const std::string& name, int limit) override;
     std::optional<StoredResult> Remove(std::int64_t id, std::int64_t nowMs,
                                        const std::string& reason) override;
+    bool AllowAgain(std::int64_t id) override;
+    void Import(const std::vector<StoredResult>& rows,
+                const std::vector<std::string>& records) override;
+    [[nodiscard]] std::vector<RemovedResult> RemovedAfter(std::int64_t id, int limit) override;
+    void ImportRemoved(const std::vector<RemovedResult>& rows) override;
     [[nodiscard]] int SchemaVersion() override;
 
     class Connection;

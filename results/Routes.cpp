@@ -199,6 +199,7 @@ struct PathRule {
 constexpr std::array kPaths{
     PathRule{"/", false, ParseFront},
     PathRule{"/healthz", false, Plain<route::Health>},
+    PathRule{"/metrics", false, Plain<route::Metrics>},
     PathRule{"/style.css", false, Plain<route::Style>},
     PathRule{"/favicon.svg", false, Plain<route::Icon>},
     PathRule{"/robots.txt", false, Plain<route::Robots>},

@@ -27,6 +27,7 @@ struct Style {};
 struct Icon {};
 struct Robots {};
 struct Health {};
+struct Metrics {};
 struct Front {};
 struct Level {
     int level = 1;
@@ -65,9 +66,10 @@ struct Replay {
 
 } // namespace route
 
-using Route = std::variant<route::Answered, route::Style, route::Icon, route::Robots, route::Health,
-                           route::Front, route::Level, route::Feed, route::Api, route::Search,
-                           route::Player, route::Result, route::Publish, route::Replay>;
+using Route =
+    std::variant<route::Answered, route::Style, route::Icon, route::Robots, route::Health,
+                 route::Metrics, route::Front, route::Level, route::Feed, route::Api, route::Search,
+                 route::Player, route::Result, route::Publish, route::Replay>;
 
 [[nodiscard]] Route ParseRoute(const Request& request);
 

@@ -1,5 +1,7 @@
 #include "results/SitePages.h"
 
+#include "results/Utf8.h"
+
 #include "results/Feed.h"
 #include "results/Json.h"
 #include "results/Pages.h"
@@ -86,7 +88,8 @@ RenderedPage SitePages::Render(const route::Api& api) {
 
 RenderedPage SitePages::Render(const route::Search& search) {
     std::vector<StoredResult> found;
-    if (!search.name.empty()) {
+    // No stored name is anything but UTF-8.
+    if (!search.name.empty() && IsValidUtf8(search.name)) {
         found = store_.Named(search.name, kSearchRows + 1);
     }
     const bool more = found.size() > static_cast<std::size_t>(kSearchRows);
@@ -97,8 +100,11 @@ RenderedPage SitePages::Render(const route::Search& search) {
 }
 
 RenderedPage SitePages::Render(const route::Player& player) {
-    return KeepablePage{RenderPlayerPage(player.name, store_.OfPlayer(player.name, kPlayerRows)),
-                        kHtml, kAllLevels};
+    std::vector<StoredResult> found;
+    if (IsValidUtf8(player.name)) {
+        found = store_.OfPlayer(player.name, kPlayerRows);
+    }
+    return KeepablePage{RenderPlayerPage(player.name, found), kHtml, kAllLevels};
 }
 
 RenderedPage SitePages::Render(const route::Result& result) {

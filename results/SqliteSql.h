@@ -10,7 +10,7 @@
 namespace hexhive::results::sqlite_sql {
 
 // kMigrations[i] takes a store from version i to version i + 1.
-inline constexpr std::array<std::string_view, 4> kMigrations{
+inline constexpr std::array<std::string_view, 5> kMigrations{
     // 1: the first release's table and its order.
     "CREATE TABLE IF NOT EXISTS results ("
     " id INTEGER PRIMARY KEY,"
@@ -76,6 +76,10 @@ inline constexpr std::array<std::string_view, 4> kMigrations{
     " BEGIN UPDATE tally SET n = n - 1 WHERE level = OLD.level + 3 AND ("
     " (bits = 24 AND prefix = OLD.score >> 24) OR (bits = 16 AND prefix = OLD.score >> 16) OR"
     " (bits = 8 AND prefix = OLD.score >> 8) OR (bits = 0 AND prefix = OLD.score)); END;",
+    // 5: a removed result is refused when it is sent again, until the maker allows
+    // it again; removals made before count as refused.
+    "ALTER TABLE removed_results ADD COLUMN barred INTEGER NOT NULL DEFAULT 1;"
+    "CREATE INDEX removed_barred ON removed_results (level, score, name) WHERE barred = 1;",
 };
 
 // The tallies of a level's verified results are kept under this level.
@@ -170,5 +174,25 @@ inline constexpr std::string_view kLogRemoval =
     " WHERE id = ?1";
 // ?1 id
 inline constexpr std::string_view kRemove = "DELETE FROM results WHERE id = ?1";
+// ?1 id, ?2 level, ?3 score, ?4 name, ?5 arrived, ?6 name key
+// ?7 verified, ?8 record (NULL without one)
+inline constexpr std::string_view kImport =
+    "INSERT INTO results (id, level, score, name, arrived, name_key, verified, record)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULLIF(?8, ''))";
+// ?1 after id, ?2 limit -> id, level, score, name, arrived, removed, reason, barred
+inline constexpr std::string_view kRemovedAfter =
+    "SELECT id, level, score, name, arrived, removed, reason, barred FROM removed_results"
+    " WHERE id > ?1 ORDER BY id LIMIT ?2";
+// ?1 id, ?2 level, ?3 score, ?4 name, ?5 arrived, ?6 removed, ?7 reason, ?8 barred
+inline constexpr std::string_view kImportRemoved =
+    "INSERT INTO removed_results (id, level, score, name, arrived, removed, reason, barred)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+// ?1 level, ?2 score, ?3 name -> whether the maker removed it and refuses it
+inline constexpr std::string_view kBarred =
+    "SELECT count(*) FROM removed_results WHERE barred = 1 AND level = ?1 AND score = ?2"
+    " AND name = ?3";
+// ?1 id
+inline constexpr std::string_view kAllowAgain =
+    "UPDATE removed_results SET barred = 0 WHERE id = ?1 AND barred = 1";
 
 } // namespace hexhive::results::sqlite_sql

@@ -211,6 +211,8 @@ class SqliteStore::Connection {
             fromVerified.emplace(db_, sqlite_sql::kFromVerified);
             verifiedSince.emplace(db_, sqlite_sql::kVerifiedSince);
             countVerifiedSince.emplace(db_, sqlite_sql::kCountVerifiedSince);
+            barred.emplace(db_, sqlite_sql::kBarred);
+            allowAgain.emplace(db_, sqlite_sql::kAllowAgain);
         } catch (...) {
             Close();
             throw;
@@ -225,6 +227,7 @@ class SqliteStore::Connection {
     std::optional<Statement> insert, find, place, tallies, from, after, count, probe;
     std::optional<Statement> bestSince, countSince, byId, named, ofPlayer, logRemoval, remove;
     std::optional<Statement> verify, recordOf, fromVerified, verifiedSince, countVerifiedSince;
+    std::optional<Statement> barred, allowAgain;
 
   private:
     void Close() {
@@ -248,6 +251,8 @@ class SqliteStore::Connection {
         fromVerified.reset();
         verifiedSince.reset();
         countVerifiedSince.reset();
+        barred.reset();
+        allowAgain.reset();
         sqlite3_close(db_);
         db_ = nullptr;
     }
@@ -283,6 +288,15 @@ Placement SqliteStore::Record(const Submission& submission, std::int64_t arrived
         Placement placement;
         const bool verified = !submission.record.empty();
         placement.result = {0, submission.level, submission.score, submission.name, arrivedMs};
+        {
+            Use barred(*connection.barred);
+            barred->Bind(1, submission.level).Bind(2, submission.score).Bind(3, submission.name);
+            barred->Step();
+            if (barred->Int(0) > 0) {
+                placement.barred = true;
+                return placement;
+            }
+        }
         {
             Use insert(*connection.insert);
             insert->Bind(1, submission.level)
@@ -508,6 +522,127 @@ std::optional<Placement> PlaceById(SqliteStore::Connection& connection, std::int
 }
 
 } // namespace
+
+void SqliteStore::Import(const std::vector<StoredResult>& rows,
+                         const std::vector<std::string>& records) {
+    (void)Write([&](Connection& connection) {
+        Statement insert(connection.db(), sqlite_sql::kImport);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const StoredResult& row = rows[i];
+            Use use(insert);
+            use->Bind(1, row.id)
+                .Bind(2, row.level)
+                .Bind(3, row.score)
+                .Bind(4, row.name)
+                .Bind(5, row.arrivedMs)
+                .Bind(6, NameKey(row.name))
+                .Bind(7, std::int64_t{row.verified ? 1 : 0})
+                .Bind(8, i < records.size() ? records[i] : std::string());
+            use->Step();
+        }
+        return true;
+    });
+}
+
+std::vector<RemovedResult> SqliteStore::RemovedAfter(std::int64_t id, int limit) {
+    auto connection = pool_.Borrow();
+    Statement read(connection->db(), sqlite_sql::kRemovedAfter);
+    read.Bind(1, id).Bind(2, limit);
+    std::vector<RemovedResult> rows;
+    while (read.Step()) {
+        rows.push_back(
+            {{read.Int(0), static_cast<int>(read.Int(1)), read.Int(2), read.Text(3), read.Int(4)},
+             read.Int(5),
+             read.Text(6),
+             read.Int(7) != 0});
+    }
+    return rows;
+}
+
+void SqliteStore::ImportRemoved(const std::vector<RemovedResult>& rows) {
+    (void)Write([&](Connection& connection) {
+        Statement insert(connection.db(), sqlite_sql::kImportRemoved);
+        for (const RemovedResult& row : rows) {
+            Use use(insert);
+            use->Bind(1, row.result.id)
+                .Bind(2, row.result.level)
+                .Bind(3, row.result.score)
+                .Bind(4, row.result.name)
+                .Bind(5, row.result.arrivedMs)
+                .Bind(6, row.removedMs)
+                .Bind(7, row.reason)
+                .Bind(8, row.barred ? 1 : 0);
+            use->Step();
+        }
+        return true;
+    });
+}
+
+bool SqliteStore::AllowAgain(std::int64_t id) {
+    return Write([&](Connection& connection) {
+        Use allow(*connection.allowAgain);
+        allow->Bind(1, id);
+        allow->Step();
+        return sqlite3_changes(connection.db()) > 0;
+    });
+}
+
+namespace {
+
+// A connection closed at the end of its scope.
+struct Handle {
+    sqlite3* db = nullptr;
+    ~Handle() { sqlite3_close(db); }
+};
+
+} // namespace
+
+void BackUp(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!std::filesystem::exists(from)) {
+        throw StoreError("SQLite: no store at " + from.string());
+    }
+    if (std::filesystem::exists(to)) {
+        throw StoreError("SQLite: " + to.string() +
+                         " is there already; the backup makes a new file");
+    }
+    try {
+        Handle source;
+        Handle copy;
+        if (sqlite3_open_v2(from.c_str(), &source.db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK) {
+            Fail(source.db, "opening " + from.string());
+        }
+        sqlite3_busy_timeout(source.db, kBusyTimeoutMs);
+        if (sqlite3_open_v2(to.c_str(), &copy.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK) {
+            Fail(copy.db, "making " + to.string());
+        }
+        sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", source.db, "main");
+        if (backup == nullptr) {
+            Fail(copy.db, "starting the backup");
+        }
+        // All pages in one step: one read snapshot, which under write-ahead
+        // logging does not hold the server's writers back.
+        int status = SQLITE_OK;
+        do {
+            status = sqlite3_backup_step(backup, -1);
+            if (status == SQLITE_BUSY || status == SQLITE_LOCKED) {
+                sqlite3_sleep(50);
+            }
+        } while (status == SQLITE_OK || status == SQLITE_BUSY || status == SQLITE_LOCKED);
+        sqlite3_backup_finish(backup);
+        if (status != SQLITE_DONE) {
+            Fail(copy.db, "copying the pages");
+        }
+        Statement check(copy.db, "PRAGMA integrity_check");
+        if (!check.Step() || check.Text(0) != "ok") {
+            throw StoreError("SQLite: the copy does not check out");
+        }
+    } catch (const StoreError&) {
+        std::filesystem::remove(to);
+        throw;
+    }
+}
 
 int SqliteStore::SchemaVersion() {
     auto connection = pool_.Borrow();
