@@ -14,8 +14,9 @@ out=$(readlink -f "${1:?usage: $0 OUT}")
 deb=$(ls "$out"/hexhive-results_*.deb)
 mirror=${MIRROR:-http://deb.debian.org/debian}
 # What the package needs, and what its checks use inside the root.
-include=systemd,nginx,ssl-cert,libpq5,libsqlite3-0
-tarball=$out/debootstrap-bookworm.tar.gz
+include=systemd,procps,nginx,ssl-cert,libpq5,libsqlite3-0
+# A new list makes a new tarball; the old ones go.
+tarball=$out/debootstrap-bookworm-$(echo "$include" | md5sum | cut -c1-8).tar.gz
 root=$out/root
 
 failures=0
@@ -34,6 +35,7 @@ if [ ! -s "$tarball" ]; then
   rm -rf "$out/debootstrap-work"
   debootstrap --variant=minbase --include="$include" --make-tarball="$tarball.part" \
     bookworm "$out/debootstrap-work" "$mirror"
+  rm -f "$out"/debootstrap-bookworm-*.tar.gz
   mv "$tarball.part" "$tarball"
   rm -rf "$out/debootstrap-work"
 fi
@@ -65,7 +67,7 @@ grep -qx 'trusted-proxy = 127.0.0.1' "$root$conf" || fail "the settings do not t
 # --- The unit, as installed
 systemd-analyze verify --root="$root" --man=no hexhive-results.service ||
   fail "systemd-analyze verify"
-systemd-analyze security --offline=yes --root="$root" --threshold=3 "$root$unit" \
+systemd-analyze security --offline=yes --root="$root" --threshold=3 "$unit" \
   >"$out/security.txt" 2>&1 || fail "the unit's exposure is above 3: $(tail -1 "$out/security.txt")"
 echo "systemd-analyze security: $(tail -1 "$out/security.txt")"
 
