@@ -34,7 +34,8 @@ if [ ! -s "$tarball" ]; then
   echo "Fetching a Debian 12 base system once into $tarball"
   rm -rf "$out/debootstrap-work"
   debootstrap --variant=minbase --include="$include" --make-tarball="$tarball.part" \
-    bookworm "$out/debootstrap-work" "$mirror"
+    bookworm "$out/debootstrap-work" "$mirror" >"$out/debootstrap.log" 2>&1 ||
+    { tail -20 "$out/debootstrap.log"; exit 1; }
   rm -f "$out"/debootstrap-bookworm-*.tar.gz
   mv "$tarball.part" "$tarball"
   rm -rf "$out/debootstrap-work"
@@ -60,15 +61,16 @@ in_root dpkg-query -W -f='${Conffiles}\n' hexhive-results | grep -q " $conf " ||
   fail "$conf is not a conffile"
 [ -L "$root$wants" ] || fail "the service was not enabled on install"
 version=$(dpkg-deb -f "$deb" Version)
-in_root hexhive-results --version | grep -qF "$version" ||
+in_root hexhive-results --version 2>/dev/null | grep -qF "$version" ||
   fail "hexhive-results --version does not say $version in the root"
 grep -qx 'trusted-proxy = 127.0.0.1' "$root$conf" || fail "the settings do not trust the proxy"
 
 # --- The unit, as installed
 systemd-analyze verify --root="$root" --man=no hexhive-results.service ||
   fail "systemd-analyze verify"
-systemd-analyze security --offline=yes --root="$root" --threshold=3 "$unit" \
-  >"$out/security.txt" 2>&1 || fail "the unit's exposure is above 3: $(tail -1 "$out/security.txt")"
+# (The file itself: systemd 252's security --offline fails with --root.)
+systemd-analyze security --offline=yes --threshold=2 "$root$unit" >"$out/security.txt" 2>&1 ||
+  fail "the unit's exposure is above 2: $(tail -1 "$out/security.txt")"
 echo "systemd-analyze security: $(tail -1 "$out/security.txt")"
 
 # --- The example nginx site on the root's stock nginx, as the README says

@@ -41,11 +41,12 @@ test_packages="$test_packages
 # The results server that Publish talks to (results/): Boost's headers for its
 # HTTP wiring (Beast on Asio) and the two stores; an HTTP client library for its
 # tests; a real PostgreSQL, Chromium, curl, wrk and nginx (the peer of the load
-# test) for its tests and load test; the SQLite shell fills a store for the load
-# test of the reading pages.
+# test, and the proxy in front of the server in a test, with a certificate made
+# by openssl) for its tests and load test; the SQLite shell fills a store for
+# the load test of the reading pages.
 test_packages="$test_packages
   libboost-dev libsqlite3-dev libpq-dev
-  libcpp-httplib-dev postgresql chromium curl wrk nginx-light
+  libcpp-httplib-dev postgresql chromium curl wrk nginx-light openssl
   sqlite3
 "
 
