@@ -33,7 +33,18 @@ class ErrorLog {
     std::int64_t sinceMs_ = 0;
 };
 
-// Writes lines to standard error, each with the UTC time in front.
+// Writes lines to standard error, each with the UTC time in front, as errors.
 [[nodiscard]] ErrorLog::Sink StandardErrorSink();
+
+// Syslog priorities of the lines on standard error.
+enum class Severity { Error = 3, Warning = 4, Notice = 5, Info = 6 };
+// "<3>" and so on when standard error is the journal's stream (systemd says so
+// in JOURNAL_STREAM), which then files the line at that priority; else "".
+[[nodiscard]] std::string SeverityPrefix(Severity severity);
+// The time in front of a line: "2026-01-01T00:00:00Z ", or "" for the journal,
+// which keeps its own.
+[[nodiscard]] std::string LineTime();
+// One line to standard error at that severity, with the program's name.
+void LogLine(Severity severity, const std::string& message);
 
 } // namespace hexhive::results

@@ -1,5 +1,7 @@
 #include "results/Options.h"
 
+#include "results/ConfigFile.h"
+
 #include <charconv>
 
 namespace hexhive::results {
@@ -11,7 +13,11 @@ constexpr const char* kUsage =
     "                       [--password-file FILE] [--connections N] [--threads N]\n"
     "                       [--max-connections N] [--max-per-address N] [--request-timeout S]\n"
     "                       [--page-seconds S] [--publish-limit N] [--trusted-proxy ADDRESS]\n"
-    "                       [--quiet]\n"
+    "                       [--drain-seconds S] [--quiet] [--config FILE]\n"
+    "       hexhive-results --help | --version\n"
+    "  --config           settings file of name = value lines, the names those below\n"
+    "                     without dashes; the command line overrides it; read again\n"
+    "                     on SIGHUP\n"
     "  --listen           address to serve on (default 127.0.0.1:8080)\n"
     "  --database         where results are kept (default sqlite:results.sqlite); no password\n"
     "                     here: it would show in ps\n"
@@ -24,10 +30,17 @@ constexpr const char* kUsage =
     "  --page-seconds     seconds a public page is kept here and by proxies (default 5)\n"
     "  --publish-limit    publishes allowed per client address a minute (default 30)\n"
     "  --trusted-proxy    the reverse proxy whose X-Forwarded-For names the client\n"
+    "  --drain-seconds    on SIGTERM, seconds the requests under way may take to finish\n"
+    "                     (default 10)\n"
     "  --quiet            no line per request on standard error\n"
     "The maker's commands on the same store:\n"
     "       hexhive-results list --name NAME [--database ...]\n"
-    "       hexhive-results remove ID [--reason TEXT] [--database ...]\n";
+    "       hexhive-results remove ID [--reason TEXT] [--allow-again] [--database ...]\n"
+    "       hexhive-results backup FILE [--database sqlite:PATH]\n"
+    "       hexhive-results copy --from DATABASE --to DATABASE [--password-file FILE]\n";
+
+// Options without a value.
+const std::vector<std::string_view> kSwitches{"quiet"};
 
 bool ReadInt(const std::string& text, int low, int high, int& out) {
     int value = 0;
@@ -54,15 +67,42 @@ bool ReadListen(const std::string& text, ServerOptions& server) {
 
 } // namespace
 
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+const char* Usage() {
+    return kUsage;
+}
+
+std::string Version() {
+    return std::string("hexhive-results ") + HEXHIVE_VERSION + "\n";
+}
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& given,
                                             std::string& problem) {
     CommandLine line;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        if (option == "--help" || option == "-h") {
-            problem = kUsage;
+    std::vector<std::string> args;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (given[i] == "--help" || given[i] == "-h") {
+            line.help = true;
+            return line;
+        }
+        if (given[i] == "--version") {
+            line.version = true;
+            return line;
+        }
+        if (given[i] == "--config" && i + 1 < given.size()) {
+            line.settingsFile = given[i + 1];
+        }
+    }
+    if (!line.settingsFile.empty()) {
+        auto settings = ReadSettingsFile(line.settingsFile, kSwitches, problem);
+        if (!settings) {
+            problem += "\n";
             return std::nullopt;
         }
+        args = std::move(*settings);
+    }
+    args.insert(args.end(), given.begin(), given.end());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
         if (option == "--quiet") {
             line.server.logRequests = false;
             continue;
@@ -98,6 +138,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             ok = ReadInt(value, 1, 100'000'000, line.server.handlers.publishesPerMinute);
         } else if (option == "--trusted-proxy") {
             line.server.handlers.trustedProxy = value;
+        } else if (option == "--drain-seconds") {
+            int seconds = 0;
+            ok = ReadInt(value, 0, 3600, seconds);
+            line.server.drainMs = seconds * 1000;
+        } else if (option == "--config") {
+            // read above
         } else {
             problem = "unknown option: " + option + "\n" + kUsage;
             return std::nullopt;

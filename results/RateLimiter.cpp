@@ -32,6 +32,12 @@ bool RateLimiter::Allow(const std::string& address, std::int64_t nowMs) {
     return true;
 }
 
+void RateLimiter::SetPerMinute(int perMinute) {
+    const std::lock_guard lock(lock_);
+    capacity_ = std::max(perMinute, 1);
+    perMs_ = capacity_ / kMinuteMs;
+}
+
 // A bucket that has refilled completely is the same as no bucket; dropping those
 // bounds memory under many addresses. Should that not be enough, those idle half
 // a minute go, and at the last all: the limit is a courtesy, memory is not.

@@ -17,6 +17,9 @@ class RateLimiter {
     // clock); false when its bucket is empty.
     [[nodiscard]] bool Allow(const std::string& address, std::int64_t nowMs);
 
+    // A new allowance from now on; buckets fuller than it are cut to it.
+    void SetPerMinute(int perMinute);
+
   private:
     struct Bucket {
         double tokens = 0;

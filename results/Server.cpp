@@ -3,6 +3,8 @@
 // and a few kilobytes, not a thread.
 #include "results/Server.h"
 
+#include "results/Utf8.h"
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -46,19 +48,30 @@ constexpr std::uint32_t kHeaderLimit = kMaxTarget + 8192;
 constexpr std::uint64_t kBodyLimit = 8192;
 constexpr int kListenBacklog = 4096;
 
-void LogLine(const Request& request, int status, std::size_t bytes) {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+void LogRequest(const Request& request, const std::string& client, int status, std::size_t bytes) {
     // The path only, and not all of a long one: the query of a publish carries
-    // the player's result, and a line should stay a line.
+    // the player's result, and a line should stay a line of valid UTF-8.
     constexpr std::size_t kLongestPath = 200;
-    const std::string line = std::string(when) + " " + request.peer + " " + request.method + " " +
-                             std::string(request.Path().substr(0, kLongestPath)) + " " +
-                             std::to_string(status) + " " + std::to_string(bytes) + "\n";
+    const std::string line = SeverityPrefix(Severity::Info) + LineTime() + ForLog(client, 64) +
+                             " " + ForLog(request.method, 16) + " " +
+                             ForLog(request.Path(), kLongestPath) + " " + std::to_string(status) +
+                             " " + std::to_string(bytes) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// An absolute-form target ("http://host/path?q") as the origin form ("/path?q").
+std::string OriginForm(std::string_view target) {
+    const std::size_t scheme = target.find("://");
+    if (target.starts_with('/') || scheme == std::string_view::npos ||
+        target.find_first_of("/?") < scheme) {
+        return std::string(target);
+    }
+    const std::size_t path = target.find_first_of("/?", scheme + 3);
+    if (path == std::string_view::npos) {
+        return "/";
+    }
+    return target[path] == '/' ? std::string(target.substr(path))
+                               : "/" + std::string(target.substr(path));
 }
 
 } // namespace
@@ -68,7 +81,9 @@ class ResultsServer::Wiring {
     Wiring(Store& store, ServerOptions options, WallClock clock)
         : options_(std::move(options)), errors_(60'000, SteadyNowMs, StandardErrorSink()),
           handlers_(store, options_.handlers, errors_, std::move(clock)),
-          loops_(MakeLoops(options_.threads)), acceptor_(*loops_.front()), retry_(*loops_.front()),
+          logRequests_(options_.logRequests), requestTimeoutMs_(options_.requestTimeoutMs),
+          drainMs_(options_.drainMs), loops_(MakeLoops(options_.threads)),
+          acceptor_(*loops_.front()), retry_(*loops_.front()), drainTimer_(*loops_.front()),
           workers_(static_cast<std::size_t>(options_.workers)) {}
 
     ~Wiring() {
@@ -127,6 +142,35 @@ class ResultsServer::Wiring {
         }
     }
 
+    void Drain() {
+        net::post(acceptor_.get_executor(), [this] {
+            if (draining_.exchange(true)) {
+                return;
+            }
+            beast::error_code ignored;
+            acceptor_.close(ignored);
+            drainUntil_ =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(drainMs_.load());
+            WaitForQuiet();
+        });
+    }
+    void Reload(const ServerOptions& options) {
+        logRequests_ = options.logRequests;
+        requestTimeoutMs_ = options.requestTimeoutMs;
+        drainMs_ = options.drainMs;
+        {
+            const std::lock_guard lock(countLock_);
+            options_.maxConnections = options.maxConnections;
+            options_.maxPerAddress = options.maxPerAddress;
+            options_.handlers.trustedProxy = options.handlers.trustedProxy;
+        }
+        handlers_.Reload(options.handlers);
+    }
+    [[nodiscard]] bool Draining() const { return draining_.load(); }
+    [[nodiscard]] bool LogRequests() const { return logRequests_.load(); }
+    [[nodiscard]] int RequestTimeoutMs() const { return requestTimeoutMs_.load(); }
+    Metrics& metrics() { return handlers_.metrics(); }
+
     // Counts a connection in, or refuses it over a cap; the ticket counts it out.
     class Ticket {
       public:
@@ -168,6 +212,19 @@ class ResultsServer::Wiring {
         return loops;
     }
     void Accept();
+    // Stops once no request is under way or the drain's time is up.
+    void WaitForQuiet() {
+        if (metrics().InFlight() <= 0 || std::chrono::steady_clock::now() >= drainUntil_) {
+            Stop();
+            return;
+        }
+        drainTimer_.expires_after(std::chrono::milliseconds(20));
+        drainTimer_.async_wait([this](beast::error_code ec) {
+            if (!ec) {
+                WaitForQuiet();
+            }
+        });
+    }
     std::optional<std::string> Enter(const Socket& socket) {
         beast::error_code ec;
         const auto remote = socket.remote_endpoint(ec);
@@ -177,6 +234,7 @@ class ResultsServer::Wiring {
         std::string peer = remote.address().to_string();
         const std::lock_guard lock(countLock_);
         if (open_ >= options_.maxConnections) {
+            metrics().ConnectionRefused();
             return std::nullopt;
         }
         int& mine = perAddress_[peer];
@@ -184,13 +242,16 @@ class ResultsServer::Wiring {
             if (mine == 0) {
                 perAddress_.erase(peer);
             }
+            metrics().ConnectionRefused();
             return std::nullopt;
         }
         ++mine;
         ++open_;
+        metrics().ConnectionOpened();
         return peer;
     }
     void Leave(const std::string& peer) {
+        metrics().ConnectionClosed();
         const std::lock_guard lock(countLock_);
         --open_;
         if (--perAddress_[peer] <= 0) {
@@ -204,6 +265,11 @@ class ResultsServer::Wiring {
     ErrorLog errors_;
     Handlers handlers_;
     std::atomic<int> queued_{0};
+    std::atomic<bool> logRequests_;
+    std::atomic<int> requestTimeoutMs_;
+    std::atomic<int> drainMs_;
+    std::atomic<bool> draining_{false};
+    std::chrono::steady_clock::time_point drainUntil_;
     std::mutex countLock_;
     int open_ = 0;
     std::unordered_map<std::string, int> perAddress_;
@@ -214,6 +280,7 @@ class ResultsServer::Wiring {
     std::size_t nextLoop_ = 0;
     tcp::acceptor acceptor_;
     net::steady_timer retry_;
+    net::steady_timer drainTimer_;
     net::thread_pool workers_;
 };
 
@@ -224,6 +291,14 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
     Session(Wiring& wiring, Socket socket, std::string peer)
         : wiring_(wiring), ticket_(wiring, std::move(peer)), socket_(std::move(socket)),
           timer_(socket_.get_executor()), buffer_(kHeaderLimit + kBodyLimit) {}
+
+    ~Session() {
+        if (counted_) {
+            wiring_.metrics().RequestEnded();
+        }
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     void Start() {
         net::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->Read(); });
@@ -273,10 +348,38 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
         parser_->body_limit(kBodyLimit);
         // One deadline for waiting, the headers and the body together: a client
         // that sends a byte now and then gains nothing.
-        Expect(std::chrono::milliseconds(wiring_.options().requestTimeoutMs));
-        http::async_read(
+        Expect(std::chrono::milliseconds(wiring_.RequestTimeoutMs()));
+        http::async_read_header(
             socket_, buffer_, *parser_,
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
+    }
+
+    // A client that asked to be told to go on before sending its body is
+    // answered at once, without the body (every body is refused or ignored),
+    // and the connection closes after the answer.
+    void OnHeader(beast::error_code ec) {
+        if (!ec && !parser_->is_done()) {
+            const auto& message = parser_->get();
+            const auto expect = message.find(http::field::expect);
+            if (expect == message.end() || !beast::iequals(expect->value(), "100-continue")) {
+                http::async_read(socket_, buffer_, *parser_,
+                                 [self = shared_from_this()](beast::error_code read, std::size_t) {
+                                     self->OnRead(read);
+                                 });
+                return;
+            }
+            bodyLeft_ = true;
+        }
+        OnRead(ec);
+    }
+
+    // 400 for what RFC 9112 forbids: a length beside a transfer coding (the
+    // two may frame the body differently), and HTTP/1.1 without Host.
+    [[nodiscard]] static bool Malformed(const http::request<http::string_body>& message) {
+        const bool coded = message.find(http::field::transfer_encoding) != message.end();
+        const bool length = message.find(http::field::content_length) != message.end();
+        return (coded && length) ||
+               (message.version() >= 11 && message.count(http::field::host) != 1);
     }
 
     void OnRead(beast::error_code ec) {
@@ -301,9 +404,15 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
             return;
         }
         const auto& message = parser_->get();
+        if (Malformed(message)) {
+            keepAlive_ = false;
+            Send(Refusal(400));
+            return;
+        }
         request_ = Request{};
         request_.method = std::string(message.method_string());
-        request_.target = std::string(message.target());
+        request_.target =
+            OriginForm(std::string_view(message.target().data(), message.target().size()));
         request_.peer = ticket_.Peer();
         if (const auto it = message.find("X-Forwarded-For"); it != message.end()) {
             request_.forwardedFor = std::string(it->value());
@@ -311,12 +420,16 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
         if (const auto it = message.find(http::field::if_none_match); it != message.end()) {
             request_.ifNoneMatch = std::string(it->value());
         }
-        keepAlive_ = message.keep_alive();
+        keepAlive_ = message.keep_alive() && !bodyLeft_ && !wiring_.Draining();
         version_ = message.version();
         if (request_.method != "GET" && request_.method != "HEAD") {
             keepAlive_ = false; // a body we did not read may follow
         }
         ExpectNothing();
+        route_ = Metrics::RouteOf(request_.Path());
+        started_ = Clock::now();
+        counted_ = true;
+        wiring_.metrics().RequestStarted();
         // Kept pages have their head made for this, the usual case.
         if (keepAlive_ && version_ == 11) {
             if (auto kept = wiring_.handlers().Kept(request_)) {
@@ -324,15 +437,18 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
                 return;
             }
         }
-        if (auto reply = wiring_.handlers().Quick(request_)) {
+        auto quick = wiring_.handlers().Quick(request_);
+        if (auto* reply = std::get_if<Reply>(&quick)) {
             Send(std::move(*reply));
             return;
         }
-        const bool taken = wiring_.Submit([self = shared_from_this()] {
-            Reply reply = self->wiring_.handlers().Answer(self->request_);
-            net::post(self->socket_.get_executor(),
-                      [self, reply = std::move(reply)]() mutable { self->Send(std::move(reply)); });
-        });
+        const bool taken =
+            wiring_.Submit([self = shared_from_this(), route = std::get<Route>(std::move(quick))] {
+                Reply reply = self->wiring_.handlers().Answer(self->request_, route);
+                net::post(self->socket_.get_executor(), [self, reply = std::move(reply)]() mutable {
+                    self->Send(std::move(reply));
+                });
+            });
         if (!taken) {
             Reply busy = Handlers::Busy();
             busy.omitBody = request_.method == "HEAD";
@@ -350,6 +466,8 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
 
     // A refusal before a request could be read; the connection closes after it.
     [[nodiscard]] Reply Refusal(int status) {
+        route_ = Metrics::Route::Unread;
+        started_ = Clock::now();
         request_ = Request{};
         request_.method = "-";
         request_.target = "-";
@@ -358,10 +476,13 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
     }
 
     void Send(Reply reply) {
-        if (wiring_.options().logRequests) {
-            LogLine(request_, reply.status, reply.body.size());
+        status_ = reply.status;
+        if (wiring_.LogRequests()) {
+            LogRequest(request_, wiring_.handlers().ClientAddress(request_), reply.status,
+                       reply.body.size());
         }
         kept_.reset();
+        keepAlive_ = keepAlive_ && !wiring_.Draining(); // say so to the client
         head_ = WireHead(reply, version_, keepAlive_);
         body_ = reply.omitBody ? std::string() : std::move(reply.body);
         Write(head_, body_);
@@ -369,8 +490,10 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
 
     // The page's own bytes, shared, not copied.
     void SendKept(KeptAnswer kept) {
-        if (wiring_.options().logRequests) {
-            LogLine(request_, kept.Status(), kept.notModified ? 0 : kept.page->body.size());
+        status_ = kept.Status();
+        if (wiring_.LogRequests()) {
+            LogRequest(request_, wiring_.handlers().ClientAddress(request_), kept.Status(),
+                       kept.notModified ? 0 : kept.page->body.size());
         }
         const std::string& head = kept.Head();
         Write(head, kept.omitBody ? std::string_view() : std::string_view(kept.page->body));
@@ -386,7 +509,13 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
     }
 
     void OnWrite(beast::error_code ec) {
-        if (ec || !keepAlive_) {
+        const std::chrono::duration<double> took = Clock::now() - started_;
+        wiring_.metrics().Answered(route_, status_, took.count());
+        if (counted_) {
+            counted_ = false;
+            wiring_.metrics().RequestEnded();
+        }
+        if (ec || !keepAlive_ || wiring_.Draining()) {
             Close();
             return;
         }
@@ -418,7 +547,12 @@ class ResultsServer::Wiring::Session : public std::enable_shared_from_this<Sessi
     std::string body_;
     std::shared_ptr<const CachedPage> kept_;
     bool keepAlive_ = true;
+    bool bodyLeft_ = false; // a body the client waits to be asked for
     unsigned version_ = 11;
+    Metrics::Route route_ = Metrics::Route::Other;
+    int status_ = 0;
+    Clock::time_point started_;
+    bool counted_ = false; // in the requests under way
 };
 
 void ResultsServer::Wiring::Accept() {
@@ -467,6 +601,14 @@ void ResultsServer::Run() {
 
 void ResultsServer::Stop() {
     wiring_->Stop();
+}
+
+void ResultsServer::Drain() {
+    wiring_->Drain();
+}
+
+void ResultsServer::Reload(const ServerOptions& options) {
+    wiring_->Reload(options);
 }
 
 } // namespace hexhive::results

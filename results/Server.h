@@ -24,6 +24,8 @@ struct ServerOptions {
     // are in; also the longest a kept-alive connection may sit idle.
     int requestTimeoutMs = 10000;
     int writeTimeoutMs = 10000;
+    // On Drain, how long the requests under way may take before the server stops.
+    int drainMs = 10000;
     bool logRequests = true;
     HandlerOptions handlers;
 };
@@ -38,9 +40,16 @@ class ResultsServer {
     // Binds the listening socket; false when the address cannot be had.
     [[nodiscard]] bool Bind();
     [[nodiscard]] int Port() const;
-    // Serves until Stop, from any thread.
+    // Serves until Stop or a drain ends, from any thread.
     void Run();
     void Stop();
+    // Takes no more connections or requests, lets those under way be answered
+    // (for drainMs at most), then stops. From any thread.
+    void Drain();
+    // Takes the settings that can change while serving: the request log, the
+    // caps on connections, the request timeout, the drain's bound, the trusted
+    // proxy and the publish limit. From any thread.
+    void Reload(const ServerOptions& options);
 
     class Wiring;
 

@@ -1,6 +1,7 @@
 // hexhive-results: records the results that the game's Publish sends and shows
 // the best of each level.
 
+#include "results/ErrorLog.h"
 #include "results/Moderation.h"
 #include "results/Options.h"
 #include "results/Server.h"
@@ -8,12 +9,16 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <thread>
 
 namespace {
+
+using namespace hexhive::results;
 
 // Each open connection is a descriptor; the soft limit is often far below the
 // hard one. Gives the connection cap that the limit allows.
@@ -33,6 +38,52 @@ int RaiseDescriptorLimit(int wanted) {
     return allowed < need - 256 ? static_cast<int>(allowed) : wanted;
 }
 
+// Settings that only a restart changes, named when a reload finds them changed.
+void SayWhatNeedsRestart(const CommandLine& now, const CommandLine& read) {
+    const auto& a = now.server;
+    const auto& b = read.server;
+    if (a.host != b.host || a.port != b.port || now.database != read.database ||
+        now.store.passwordFile != read.store.passwordFile ||
+        now.store.connections != read.store.connections || a.threads != b.threads ||
+        a.handlers.pageSeconds != b.handlers.pageSeconds) {
+        LogLine(Severity::Warning, "listen, database, password-file, connections, threads and "
+                                   "page-seconds change only with a restart; kept as they were");
+    }
+}
+
+// Waits for the signals: SIGHUP reads the settings again, SIGTERM and SIGINT
+// drain the server. Returns once a drain began or `done` is set.
+void AnswerSignals(const sigset_t& signals, const std::vector<std::string>& args,
+                   CommandLine& current, ResultsServer& server, const std::atomic<bool>& done) {
+    for (;;) {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        if (done) {
+            return;
+        }
+        if (signal != SIGHUP) {
+            LogLine(Severity::Notice, "stopping: answering the requests under way first");
+            server.Drain();
+            return;
+        }
+        std::string problem;
+        auto read = ParseCommandLine(args, problem);
+        if (!read) {
+            LogLine(Severity::Error, "settings not reloaded, the old ones stay: " +
+                                         problem.substr(0, problem.find('\n')));
+            continue;
+        }
+        SayWhatNeedsRestart(current, *read);
+        read->server.maxConnections =
+            std::min(read->server.maxConnections, current.server.maxConnections);
+        server.Reload(read->server);
+        current.server.logRequests = read->server.logRequests;
+        LogLine(Severity::Notice, current.settingsFile.empty()
+                                      ? "reload: no settings file (--config); nothing changed"
+                                      : "settings reloaded from " + current.settingsFile);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -44,9 +95,12 @@ int main(int argc, char** argv) {
     std::string problem;
     const auto line = ParseCommandLine(args, problem);
     if (!line) {
-        const bool help = problem.starts_with("usage");
-        std::fputs(problem.c_str(), help ? stdout : stderr);
-        return help ? 0 : 2;
+        std::fputs(("hexhive-results: " + problem).c_str(), stderr);
+        return 2;
+    }
+    if (line->help || line->version) {
+        std::fputs(line->help ? Usage() : Version().c_str(), stdout);
+        return 0;
     }
     if (line->database.find(':') != std::string::npos &&
         line->database.find('@') != std::string::npos &&
@@ -61,6 +115,7 @@ int main(int argc, char** argv) {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     // A file-size limit (systemd's LimitFSIZE=, say) then fails the write, which
     // /healthz reports, instead of killing the server.
@@ -78,7 +133,7 @@ int main(int argc, char** argv) {
     try {
         store = OpenStore(line->database, line->store);
     } catch (const StoreError& e) {
-        std::fprintf(stderr, "hexhive-results: %s\n", e.what());
+        LogLine(Severity::Error, e.what());
         return 1;
     }
     ResultsServer server(*store, options.server);
@@ -87,18 +142,15 @@ int main(int argc, char** argv) {
                      line->server.port);
         return 1;
     }
-    std::thread stopper([&] {
-        int signal = 0;
-        sigwait(&signals, &signal);
-        server.Stop();
-    });
-    std::fprintf(stderr, "hexhive-results: serving http://%s:%d/ from %s\n",
-                 line->server.host.c_str(), server.Port(),
-                 line->database.starts_with("sqlite:") ? line->database.c_str() : "PostgreSQL");
+    std::atomic<bool> done{false};
+    std::thread answering([&] { AnswerSignals(signals, args, options, server, done); });
+    LogLine(Severity::Notice,
+            "serving http://" + line->server.host + ":" + std::to_string(server.Port()) +
+                "/ from " +
+                (line->database.starts_with("sqlite:") ? line->database : "PostgreSQL"));
     server.Run();
-    if (stopper.joinable()) {
-        pthread_kill(stopper.native_handle(), SIGTERM); // ends the wait if Run ended otherwise
-        stopper.join();
-    }
+    done = true;
+    pthread_kill(answering.native_handle(), SIGTERM); // ends the wait if Run ended otherwise
+    answering.join();
     return 0;
 }

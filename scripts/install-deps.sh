@@ -43,11 +43,11 @@ test_packages="$test_packages
 # tests; a real PostgreSQL, Chromium, curl, wrk and nginx (the peer of the load
 # test, and the proxy in front of the server in a test, with a certificate made
 # by openssl) for its tests and load test; the SQLite shell fills a store for
-# the load test of the reading pages.
+# the load test of the reading pages; Prometheus scrapes its metrics in a test.
 test_packages="$test_packages
   libboost-dev libsqlite3-dev libpq-dev
   libcpp-httplib-dev postgresql chromium curl wrk nginx-light openssl
-  sqlite3
+  sqlite3 prometheus
 "
 
 # The results server alone: what building it needs, nothing of the game's

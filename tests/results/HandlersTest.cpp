@@ -70,6 +70,14 @@ class HandlersTest : public ::testing::Test {
         store_.reset();
         Remove();
     }
+    // Quick's reply, when it needs no store.
+    std::optional<Reply> Quick(const Request& request) {
+        auto quick = handlers_->Quick(request);
+        if (auto* reply = std::get_if<Reply>(&quick)) {
+            return std::move(*reply);
+        }
+        return std::nullopt;
+    }
     void Remove() const {
         for (const char* suffix : {"", "-wal", "-shm"}) {
             std::filesystem::remove(file_.string() + suffix);
@@ -86,27 +94,27 @@ class HandlersTest : public ::testing::Test {
 };
 
 TEST_F(HandlersTest, QuickAnswersWithoutTheStoreOnlyWhatItCan) {
-    EXPECT_EQ(handlers_->Quick(Get("/level/1", "DELETE"))->status, 405);
-    EXPECT_EQ(handlers_->Quick(Get("/" + std::string(kMaxTarget, 'a')))->status, 414);
-    EXPECT_EQ(handlers_->Quick(Get("/style.css"))->status, 200);
-    EXPECT_EQ(handlers_->Quick(Get("/level/4"))->status, 404);
-    EXPECT_EQ(handlers_->Quick(Get("/level/1?page=%zz"))->status, 400);
-    EXPECT_EQ(handlers_->Quick(Get("/favicon.svg"))->contentType, "image/svg+xml");
-    EXPECT_TRUE(handlers_->Quick(Get("/robots.txt"))->body.starts_with("User-agent: *\n"));
-    EXPECT_FALSE(handlers_->Quick(Get("/healthz")));
-    EXPECT_FALSE(handlers_->Quick(Get(PublishTarget("5", 1, "Ann"))));
+    EXPECT_EQ(Quick(Get("/level/1", "DELETE"))->status, 405);
+    EXPECT_EQ(Quick(Get("/" + std::string(kMaxTarget, 'a')))->status, 414);
+    EXPECT_EQ(Quick(Get("/style.css"))->status, 200);
+    EXPECT_EQ(Quick(Get("/level/4"))->status, 404);
+    EXPECT_EQ(Quick(Get("/level/1?page=%zz"))->status, 400);
+    EXPECT_EQ(Quick(Get("/favicon.svg"))->contentType, "image/svg+xml");
+    EXPECT_TRUE(Quick(Get("/robots.txt"))->body.starts_with("User-agent: *\n"));
+    EXPECT_FALSE(Quick(Get("/healthz")));
+    EXPECT_FALSE(Quick(Get(PublishTarget("5", 1, "Ann"))));
     // HEAD of a publish is checked here and recorded nowhere.
-    const auto head = handlers_->Quick(Get(PublishTarget("5", 1, "Ann"), "HEAD"));
+    const auto head = Quick(Get(PublishTarget("5", 1, "Ann"), "HEAD"));
     ASSERT_TRUE(head);
     EXPECT_EQ(head->status, 200);
     EXPECT_TRUE(head->omitBody);
     EXPECT_EQ(store_->Count(1), 0);
 
     // A page is asked of the store once, then kept.
-    EXPECT_FALSE(handlers_->Quick(Get("/level/1")));
+    EXPECT_FALSE(Quick(Get("/level/1")));
     const Reply rendered = handlers_->Answer(Get("/level/1"));
     EXPECT_EQ(rendered.status, 200);
-    const auto kept = handlers_->Quick(Get("/level/1"));
+    const auto kept = Quick(Get("/level/1"));
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->body, rendered.body);
     EXPECT_EQ(kept->HeaderValue("ETag"), rendered.HeaderValue("ETag"));
@@ -115,20 +123,20 @@ TEST_F(HandlersTest, QuickAnswersWithoutTheStoreOnlyWhatItCan) {
 TEST_F(HandlersTest, KeptPagesGoWhenTheirLevelChangesOrTheyAreOld) {
     for (const char* target : {"/", "/level/1", "/level/2", "/api/results?level=1"}) {
         (void)handlers_->Answer(Get(target));
-        ASSERT_TRUE(handlers_->Quick(Get(target))) << target;
+        ASSERT_TRUE(Quick(Get(target))) << target;
     }
     EXPECT_EQ(handlers_->Answer(Get(PublishTarget("5", 1, "Ann"))).status, 303);
-    EXPECT_FALSE(handlers_->Quick(Get("/")));
-    EXPECT_FALSE(handlers_->Quick(Get("/level/1")));
-    EXPECT_FALSE(handlers_->Quick(Get("/api/results?level=1")));
-    EXPECT_TRUE(handlers_->Quick(Get("/level/2")));
+    EXPECT_FALSE(Quick(Get("/")));
+    EXPECT_FALSE(Quick(Get("/level/1")));
+    EXPECT_FALSE(Quick(Get("/api/results?level=1")));
+    EXPECT_TRUE(Quick(Get("/level/2")));
     // The same result again changes nothing.
     (void)handlers_->Answer(Get("/level/1"));
     EXPECT_EQ(handlers_->Answer(Get(PublishTarget("5", 1, "Ann"))).status, 303);
-    EXPECT_TRUE(handlers_->Quick(Get("/level/1")));
+    EXPECT_TRUE(Quick(Get("/level/1")));
     // Another server process may have published meanwhile.
     steadyMs_ += 5000;
-    EXPECT_FALSE(handlers_->Quick(Get("/level/2")));
+    EXPECT_FALSE(Quick(Get("/level/2")));
 }
 
 TEST_F(HandlersTest, ConditionalRequestsGet304) {
@@ -138,14 +146,14 @@ TEST_F(HandlersTest, ConditionalRequestsGet304) {
     for (const std::string& ask : {tag, "\"other\", " + tag, "W/" + tag, std::string("*")}) {
         Request request = Get("/level/3");
         request.ifNoneMatch = ask;
-        const auto reply = handlers_->Quick(request);
+        const auto reply = Quick(request);
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 304) << ask;
         EXPECT_TRUE(reply->body.empty());
     }
     Request other = Get("/level/3");
     other.ifNoneMatch = "\"other\"";
-    EXPECT_EQ(handlers_->Quick(other)->status, 200);
+    EXPECT_EQ(Quick(other)->status, 200);
 }
 
 TEST_F(HandlersTest, AStoreThatFailsGives503AndOneLogLineWithACount) {
@@ -181,7 +189,7 @@ TEST_F(HandlersTest, AKeptPageGoesOutAsTheSlowerPathWouldSendIt) {
     (void)handlers_->Answer(Get("/level/1"));
     const auto get = handlers_->Kept(Get("/level/1"));
     ASSERT_TRUE(get);
-    const auto reply = handlers_->Quick(Get("/level/1"));
+    const auto reply = Quick(Get("/level/1"));
     ASSERT_TRUE(reply);
     EXPECT_EQ(get->Status(), 200);
     EXPECT_EQ(get->Head(), WireHead(*reply, 11, true));
@@ -198,7 +206,7 @@ TEST_F(HandlersTest, AKeptPageGoesOutAsTheSlowerPathWouldSendIt) {
     const auto same = handlers_->Kept(conditional);
     ASSERT_TRUE(same);
     EXPECT_EQ(same->Status(), 304);
-    EXPECT_EQ(same->Head(), WireHead(*handlers_->Quick(conditional), 11, true));
+    EXPECT_EQ(same->Head(), WireHead(*Quick(conditional), 11, true));
     EXPECT_TRUE(same->omitBody);
 
     // Other spellings of the address and other methods are not found here.
@@ -213,10 +221,10 @@ TEST_F(HandlersTest, AnOldPageStandsInWhileOneRequestRendersItAgain) {
     (void)handlers_->Answer(Get("/level/2"));
     steadyMs_ += 5000;
     EXPECT_FALSE(handlers_->Kept(Get("/level/2"))) << "nobody renders it yet";
-    EXPECT_FALSE(handlers_->Quick(Get("/level/2"))) << "this request is to render it";
+    EXPECT_FALSE(Quick(Get("/level/2"))) << "this request is to render it";
     const auto old = handlers_->Kept(Get("/level/2"));
     ASSERT_TRUE(old);
-    EXPECT_TRUE(handlers_->Quick(Get("/level/2")));
+    EXPECT_TRUE(Quick(Get("/level/2")));
     // Another server process published meanwhile; the render shows it.
     (void)store_->Record({2, 70, "Zed"}, 5);
     const Reply renewed = handlers_->Answer(Get("/level/2"));
@@ -228,22 +236,22 @@ TEST_F(HandlersTest, AnOldPageStandsInWhileOneRequestRendersItAgain) {
     // A render that never came is asked again a period later, and the old page
     // stands in for one period past its age at most.
     steadyMs_ += 5000;
-    EXPECT_FALSE(handlers_->Quick(Get("/level/2")));
+    EXPECT_FALSE(Quick(Get("/level/2")));
     steadyMs_ += 4999;
     EXPECT_TRUE(handlers_->Kept(Get("/level/2")));
     steadyMs_ += 1;
     EXPECT_FALSE(handlers_->Kept(Get("/level/2")));
-    EXPECT_FALSE(handlers_->Quick(Get("/level/2")));
+    EXPECT_FALSE(Quick(Get("/level/2")));
     EXPECT_FALSE(handlers_->Kept(Get("/level/2")));
 
     // After a publish to its level here, an old page never stands in.
     (void)handlers_->Answer(Get("/level/3"));
     steadyMs_ += 5000;
-    EXPECT_FALSE(handlers_->Quick(Get("/level/3")));
+    EXPECT_FALSE(Quick(Get("/level/3")));
     ASSERT_TRUE(handlers_->Kept(Get("/level/3")));
     EXPECT_EQ(handlers_->Answer(Get(PublishTarget("5", 3, "Ann"))).status, 303);
     EXPECT_FALSE(handlers_->Kept(Get("/level/3")));
-    EXPECT_FALSE(handlers_->Quick(Get("/level/3")));
+    EXPECT_FALSE(Quick(Get("/level/3")));
 }
 
 TEST_F(HandlersTest, PublishOpensTheLevelAtTheRowAndSaysWhenItWasThereBefore) {
@@ -265,7 +273,7 @@ TEST_F(HandlersTest, PublishOpensTheLevelAtTheRowAndSaysWhenItWasThereBefore) {
     EXPECT_EQ(handlers_->Answer(Get(mine)).HeaderValue("Location"),
               "/level/2?page=2&mine=61&again=1#mine");
     for (const char* target : {"/level/2?page=2&mine=61", "/level/2?page=2&mine=61&again=1"}) {
-        EXPECT_FALSE(handlers_->Quick(Get(target))) << "the player's own page is never kept";
+        EXPECT_FALSE(Quick(Get(target))) << "the player's own page is never kept";
         const Reply page = handlers_->Answer(Get(target));
         EXPECT_EQ(page.status, 200);
         EXPECT_EQ(page.HeaderValue("Cache-Control"), "no-store");

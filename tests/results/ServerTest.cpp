@@ -471,6 +471,112 @@ TEST_F(ServerTest, AWholeRequestHasOneDeadlineHoweverSlowlyItTrickles) {
     EXPECT_TRUE(body.ClosedWithin(10000));
 }
 
+TEST_F(ServerTest, RequestFramingFollowsRfc9112) {
+    Start();
+    const struct {
+        const char* request;
+        const char* status; // the start of the answer
+    } cases[] = {
+        // A length beside a transfer coding: the two could frame the body apart.
+        {"GET /level/1 HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: identity\r\n"
+         "Content-Length: 3\r\n\r\nabc",
+         "HTTP/1.1 400 "},
+        {"GET /level/1 HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+         "Content-Length: 3\r\n\r\n0\r\n\r\n",
+         "HTTP/1.1 400 "},
+        {"GET /level/1 HTTP/1.1\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET /level/1 HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET /level/1 HTTP/1.0\r\n\r\n", "HTTP/1.0 200 "},
+        // The absolute form, which a server must take, is the same page.
+        {"GET http://results.example/level/1 HTTP/1.1\r\nHost: results.example\r\n"
+         "Connection: close\r\n\r\n",
+         "HTTP/1.1 200 "},
+        {"GET HTTP://results.example?x=1 HTTP/1.1\r\nHost: results.example\r\n"
+         "Connection: close\r\n\r\n",
+         "HTTP/1.1 301 "},
+        // Answered at once, without waiting for the body it would refuse.
+        {"POST / HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\n",
+         "HTTP/1.1 405 "},
+        {"GET /level/1 HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+         "Content-Length: 5\r\n\r\n",
+         "HTTP/1.1 200 "},
+    };
+    for (const auto& c : cases) {
+        RawClient client(server_->Port());
+        ASSERT_TRUE(client.Send(c.request));
+        // The server closes after each of these: a body it did not read, a
+        // framing it does not trust, HTTP/1.0, or as asked.
+        const std::string answer = client.ReadUntilClosed(10000);
+        EXPECT_TRUE(answer.starts_with(c.status)) << c.request << "\n" << answer.substr(0, 80);
+    }
+}
+
+TEST_F(ServerTest, NamesThatAreNotUtf8FindNothing) {
+    Start();
+    ASSERT_EQ(Publish(PublishPath(Payload("1500", 2, "Ann")))->status, 200);
+    for (const char* path : {"/player?name=%FF", "/search?name=%C3", "/player?name=A%ED%A0%80",
+                             "/search?name=%F4%90%80%80"}) {
+        const auto result = Get(path);
+        EXPECT_EQ(result->status, 200) << path;
+        EXPECT_FALSE(Holds(result->body, "Ann")) << path;
+    }
+}
+
+// The value of one series in the text /metrics answers, or -1.
+double Series(const std::string& text, const std::string& name) {
+    const std::size_t at = text.find("\n" + name + " ");
+    return at == std::string::npos ? -1 : std::stod(text.substr(at + name.size() + 2));
+}
+
+TEST_F(ServerTest, MetricsCountRequestsPublishesAndKeptPages) {
+    Start(3);
+    ASSERT_EQ(Get("/level/1")->status, 200);
+    ASSERT_EQ(Get("/level/1")->status, 200); // kept
+    ASSERT_EQ(Get("/nope")->status, 404);
+    ASSERT_EQ(Get(PublishPath(Payload("1500", 1, "Ann")))->status, 303);
+    ASSERT_EQ(Get(PublishPath(Payload("1500", 1, "Ann")))->status, 303);
+    ASSERT_EQ(Get("/cgi-bin/gameres.pl?e=1234")->status, 400);
+    ASSERT_EQ(Get(PublishPath(Payload("1600", 1, "Bob")))->status, 429);
+    const auto metrics = Get("/metrics");
+    ASSERT_EQ(metrics->status, 200);
+    EXPECT_EQ(metrics->get_header_value("Content-Type"),
+              "text/plain; version=0.0.4; charset=utf-8");
+    const std::string& text = metrics->body;
+    EXPECT_EQ(Series(text, "hexhive_http_requests_total{route=\"level\",code=\"200\"}"), 2);
+    EXPECT_EQ(Series(text, "hexhive_http_requests_total{route=\"other\",code=\"404\"}"), 1);
+    EXPECT_EQ(Series(text, "hexhive_http_requests_total{route=\"publish\",code=\"303\"}"), 2);
+    EXPECT_EQ(Series(text, "hexhive_http_request_duration_seconds_count{route=\"publish\"}"), 4);
+    EXPECT_EQ(
+        Series(text, "hexhive_http_request_duration_seconds_bucket{route=\"level\",le=\"+Inf\"}"),
+        2);
+    EXPECT_EQ(Series(text, "hexhive_publishes_total{outcome=\"stored\"}"), 1);
+    EXPECT_EQ(Series(text, "hexhive_publishes_total{outcome=\"already_stored\"}"), 1);
+    EXPECT_EQ(Series(text, "hexhive_publishes_total{outcome=\"refused_limit\"}"), 1);
+    EXPECT_EQ(Series(text, "hexhive_publishes_total{outcome=\"refused_invalid\"}"), 1);
+    EXPECT_EQ(Series(text, "hexhive_page_cache_hits_total"), 1);
+    EXPECT_EQ(Series(text, "hexhive_page_cache_misses_total"), 1);
+    EXPECT_EQ(Series(text, "hexhive_connections_open"), 1);   // this client's
+    EXPECT_EQ(Series(text, "hexhive_requests_in_flight"), 1); // this request
+    EXPECT_EQ(Series(text, "hexhive_store_errors_total"), 0);
+}
+
+TEST_F(ServerTest, AReloadChangesTheProxyAndThePublishLimit) {
+    Start(1000);
+    const auto from = [&](const char* client, const std::string& score) {
+        return client_->Get(PublishPath(Payload(score, 1, "Ann")), {{"X-Forwarded-For", client}});
+    };
+    ASSERT_EQ(from("10.0.0.1", "1")->status, 303);
+    ASSERT_EQ(from("10.0.0.1", "2")->status, 303);
+    ServerOptions reloaded;
+    reloaded.handlers.publishesPerMinute = 1;
+    reloaded.handlers.trustedProxy = "127.0.0.1";
+    reloaded.logRequests = false;
+    server_->Reload(reloaded);
+    EXPECT_EQ(from("10.0.0.1", "3")->status, 303);
+    EXPECT_EQ(from("10.0.0.1", "4")->status, 429);
+    EXPECT_EQ(from("10.0.0.2", "5")->status, 303); // another client behind the proxy
+}
+
 // A store whose reads wait until the test lets them go.
 class GatedStore final : public Store {
   public:
@@ -578,6 +684,55 @@ TEST(ServerDeadlines, AfterASlowAnswerTheNextRequestHasItsOwnDeadlineAgain) {
     EXPECT_TRUE(client.ClosedWithin(5000));
     server.Stop();
     runner.join();
+}
+
+TEST(ServerDrain, RequestsUnderWayAreAnsweredAndNoNewOnesTaken) {
+    GatedStore store;
+    ServerOptions options;
+    options.port = 0;
+    options.logRequests = false;
+    options.drainMs = 600'000; // the test ends the drain, not the bound
+    ResultsServer server(store, options);
+    ASSERT_TRUE(server.Bind());
+    std::thread runner([&] { server.Run(); });
+
+    RawClient busy(server.Port());
+    ASSERT_TRUE(busy.Send("GET /level/1 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_TRUE(store.WaitForReaders(1));
+    RawClient idle(server.Port());
+    ASSERT_TRUE(idle.Connected());
+    server.Drain();
+    // No new connection once the listening socket is closed.
+    bool refused = false;
+    for (int i = 0; i < 500 && !refused; ++i) {
+        refused = !RawClient(server.Port()).Connected();
+        if (!refused) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_TRUE(refused);
+    store.Open();
+    const std::string answer = busy.ReadUntilClosed(10000);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << answer.substr(0, 80);
+    EXPECT_TRUE(Holds(answer, "Connection: close\r\n"));
+    runner.join(); // Run ends once the answer is out, the idle connection open or not
+}
+
+TEST(ServerDrain, ARequestThatOutlastsTheBoundDoesNotHoldTheServer) {
+    GatedStore store;
+    ServerOptions options;
+    options.port = 0;
+    options.logRequests = false;
+    options.drainMs = 100;
+    ResultsServer server(store, options);
+    ASSERT_TRUE(server.Bind());
+    std::thread runner([&] { server.Run(); });
+    RawClient stuck(server.Port());
+    ASSERT_TRUE(stuck.Send("GET /level/1 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_TRUE(store.WaitForReaders(1));
+    server.Drain();
+    runner.join(); // returns although the store still holds the request
+    store.Open();
 }
 
 } // namespace

@@ -14,11 +14,11 @@ cleanup() {
 trap cleanup EXIT
 
 # Starts the server on DATABASE with any further options; sets server_pid and
-# base, the address it serves.
+# base, the address it serves. Quiet unless quiet_flag is set empty.
 start_server() { # database [option...]
   database=$1
   shift
-  "$server" --listen 127.0.0.1:0 --database "$database" --quiet "$@" 2>"$work/server.log" &
+  "$server" --listen 127.0.0.1:0 --database "$database" ${quiet_flag---quiet} "$@" 2>"$work/server.log" &
   server_pid=$!
   port=""
   for _ in $(seq 100); do
