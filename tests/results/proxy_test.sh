@@ -1,7 +1,7 @@
 #!/bin/sh
 # The server behind the package's nginx site, both as shipped but for the
 # addresses: the settings file sets listen, database and a small publish limit,
-# the site its ports, certificate and cache folder. Players are loopback
+# the site its ports, certificate and cache folder; 16 connections an address. Players are loopback
 # addresses of their own (curl --interface), so nginx sees each as it would
 # see a player on the internet.
 #   proxy_test.sh SERVER ENCODE-RESULT SETTINGS-FILE NGINX-SITE
@@ -17,7 +17,8 @@ free_port() {
 # --- The server, from the package's settings file
 sed -e 's|^listen = .*|listen = 127.0.0.1:0|' \
     -e "s|^database = .*|database = sqlite:$work/results.sqlite|" \
-    -e 's|^#publish-limit = .*|publish-limit = 3|' "$settings" >"$work/server.conf"
+    -e 's|^#publish-limit = .*|publish-limit = 3|' \
+    -e 's|^#max-per-address = .*|max-per-address = 16|' "$settings" >"$work/server.conf"
 grep -qx 'trusted-proxy = 127.0.0.1' "$work/server.conf" ||
   fail "the settings file does not trust the proxy on this machine"
 "$server" --config "$work/server.conf" 2>"$work/server.log" &
@@ -73,7 +74,7 @@ resolve="results.example.org:$https_port:127.0.0.1"
 get() { # client-address path [curl option...]
   from=$1 path=$2
   shift 2
-  curl -sk --interface "$from" --resolve "$resolve" -o /dev/null -w '%{http_code}\n' "$@" \
+  curl -sk --no-progress-meter --interface "$from" --resolve "$resolve" -o /dev/null -w '%{http_code}\n' "$@" \
     "$site_url$path"
 }
 up=""
@@ -85,15 +86,16 @@ stop_nginx() { kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null; n
 trap 'stop_nginx; cleanup' EXIT
 [ -n "$up" ] || { echo "nginx did not start"; cat "$web/logs/error.log"; exit 1; }
 
-# --- 300 requests at once, 15 from each of 20 players, none cached
+# --- 300 requests at once, 15 from each of 20 players, none cached: more
+# than the 16 connections one address may hold, fewer than each player holds
 : >"$work/codes.txt"
 pids=""
 for p in $(seq 10 29); do
   urls=""
-  for n in $(seq 15); do urls="$urls $site_url/search?name=p${p}n$n"; done
+  for n in $(seq 15); do urls="$urls -o /dev/null $site_url/search?name=p${p}n$n"; done
   # shellcheck disable=SC2086
-  curl -sk --interface "127.0.0.$p" --resolve "$resolve" --parallel --parallel-max 15 \
-    -o /dev/null -w '%{http_code}\n' $urls >>"$work/codes.txt" &
+  curl -sk --no-progress-meter --interface "127.0.0.$p" --resolve "$resolve" --parallel --parallel-max 15 \
+    -w '%{http_code}\n' $urls >>"$work/codes.txt" &
   pids="$pids $!"
 done
 # shellcheck disable=SC2086
@@ -102,7 +104,7 @@ answers=$(wc -l <"$work/codes.txt")
 [ "$answers" -eq 300 ] || fail "$answers answers to 300 requests"
 others=$(grep -vc '^200$' "$work/codes.txt")
 [ "$others" -eq 0 ] ||
-  fail "$others of 300 requests were not 200: $(sort "$work/codes.txt" | uniq -c | tr '\n' ' ')"
+  fail "$others of 300 requests were not 200: $(sort "$work/codes.txt" | uniq -c | head -5 | tr '\n' ' ')"
 
 # --- Each player has an allowance of their own (3 here), whatever they claim
 publish() { # client-address score [curl option...]
@@ -125,10 +127,10 @@ done
 grep -q ' 127\.0\.0\.3 ' "$work/server.log" || fail "the server's log does not name the player"
 
 # --- Reading is limited per player by the site, and only for that player
-codes=$(for _ in $(seq 80); do printf '%s ' "$site_url/robots.txt"; done)
+codes=$(for _ in $(seq 80); do printf -- '-o /dev/null %s ' "$site_url/robots.txt"; done)
 # shellcheck disable=SC2086
-curl -sk --interface 127.0.0.5 --resolve "$resolve" --parallel --parallel-max 80 \
-  -o /dev/null -w '%{http_code}\n' $codes >"$work/burst.txt"
+curl -sk --no-progress-meter --interface 127.0.0.5 --resolve "$resolve" --parallel --parallel-max 80 \
+  -w '%{http_code}\n' $codes >"$work/burst.txt"
 grep -q '^429$' "$work/burst.txt" || fail "80 requests at once from one player were all served"
 [ "$(get 127.0.0.6 /robots.txt)" = 200 ] || fail "another player was limited too"
 
