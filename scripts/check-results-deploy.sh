@@ -23,10 +23,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 in_root() { chroot "$root" "$@"; }
 cleanup() {
-  for m in "$root/proc"; do
-    mountpoint -q "$m" && umount "$m"
-  done
-  return 0
+  if mountpoint -q "$root/proc"; then umount "$root/proc"; fi
 }
 trap cleanup EXIT
 

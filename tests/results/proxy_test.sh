@@ -46,8 +46,10 @@ sed -e "s|listen 443 ssl http2;|listen 127.0.0.1:$https_port ssl http2;|" \
     -e "s|/etc/ssl/private/ssl-cert-snakeoil.key|$web/key.pem|" \
     -e "s|/var/lib/nginx/hexhive-results|$web/cache|" \
     -e "s|server 127.0.0.1:8080;|server 127.0.0.1:$port;|" "$site" >"$web/site.conf"
-grep -q "127.0.0.1:$port;" "$web/site.conf" && grep -q "$web/cache" "$web/site.conf" ||
-  { echo "the site's addresses were not as expected"; exit 1; }
+if ! grep -q "127.0.0.1:$port;" "$web/site.conf" || ! grep -q "$web/cache" "$web/site.conf"; then
+  echo "the site's addresses were not as expected"
+  exit 1
+fi
 user=""
 [ "$(id -u)" -eq 0 ] && user="user nobody nogroup;"
 cat >"$web/nginx.conf" <<CONF
@@ -137,5 +139,6 @@ grep -q '^429$' "$work/burst.txt" || fail "80 requests at once from one player w
 [ "$(get 127.0.0.7 /metrics)" = 403 ] || fail "the server's figures are public through the site"
 
 stop_nginx
-[ "$failures" -eq 0 ] || { echo "$failures failures"; cat "$web/logs/error.log"; exit 1; }
+[ "$failures" -eq 0 ] ||
+  { echo "$failures failures"; grep -v 'limiting requests' "$web/logs/error.log" | tail -20; exit 1; }
 echo "proxy: all passed"
