@@ -65,9 +65,10 @@ grep -qx 'trusted-proxy = 127.0.0.1' "$root$conf" || fail "the settings do not t
 # --- The unit, as installed
 systemd-analyze verify --root="$root" --man=no hexhive-results.service ||
   fail "systemd-analyze verify"
-# (The file itself: systemd 252's security --offline fails with --root.)
-systemd-analyze security --offline=yes --threshold=2 "$root$unit" >"$out/security.txt" 2>&1 ||
-  fail "the unit's exposure is above 2: $(tail -1 "$out/security.txt")"
+# The file itself: systemd 252's security --offline fails with --root. The
+# threshold is in tenths of the score shown: 20 is an exposure of 2.0.
+systemd-analyze security --offline=yes --threshold=20 "$root$unit" >"$out/security.txt" 2>&1 ||
+  fail "the unit's exposure is above 2.0: $(tail -1 "$out/security.txt")"
 echo "systemd-analyze security: $(tail -1 "$out/security.txt")"
 
 # --- The example nginx site on the root's stock nginx, as the README says
