@@ -77,6 +77,35 @@ zcat -f "$root/usr/share/doc/hexhive-results/examples/nginx-site.conf"* \
 ln -s ../sites-available/hexhive-results "$root/etc/nginx/sites-enabled/hexhive-results"
 in_root nginx -t || fail "nginx -t with the example site"
 
+# --- The installed program with the installed settings, on a free port:
+# serving, reloading on SIGHUP, stopping on SIGTERM
+mkdir -p "$root/var/lib/hexhive-results"
+in_root hexhive-results --config "$conf" --listen 127.0.0.1:0 2>"$out/server.log" &
+server=$!
+port=""
+for _ in $(seq 100); do
+  port=$(sed -n 's|.*serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$out/server.log")
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+health() { curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/healthz"; }
+if [ -z "$port" ]; then
+  fail "the installed server did not start: $(cat "$out/server.log")"
+  kill "$server" 2>/dev/null
+else
+  [ "$(health)" = 200 ] || fail "the installed server's /healthz"
+  kill -HUP "$server"
+  for _ in $(seq 100); do
+    grep -q 'settings reloaded' "$out/server.log" && break
+    sleep 0.1
+  done
+  grep -q 'settings reloaded' "$out/server.log" || fail "SIGHUP did not reload the settings"
+  [ "$(health)" = 200 ] || fail "the server did not go on serving after SIGHUP"
+  kill -TERM "$server"
+fi
+wait "$server" || fail "the server did not stop cleanly on SIGTERM: $(tail -3 "$out/server.log")"
+rm -rf "$root/var/lib/hexhive-results"
+
 # --- What the service would have written, with a dynamic user
 mkdir -p "$root/var/lib/private/hexhive-results" "$root/var/lib/private/another-service"
 echo data >"$root/var/lib/private/hexhive-results/results.sqlite"

@@ -65,7 +65,7 @@ deb_packages="
 # The server's package is also installed in a clean Debian 12 root made by
 # debootstrap, its unit checked by systemd-analyze and its nginx site by nginx.
 deb_results_packages="
-  debootstrap systemd nginx openssl
+  debootstrap systemd nginx openssl curl
 "
 
 case $group in
