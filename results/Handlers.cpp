@@ -200,6 +200,13 @@ Reply Handlers::Publish(const Request& request, const route::Publish& publish) {
     }
     writes_.Succeeded();
     metrics_.SetWriteFailing(false);
+    if (placement.barred) {
+        metrics_.Published(Metrics::Publish::RefusedRemoved);
+        return Problem(403, "Result not recorded",
+                       "This result was taken off the tables by the site's maker, and is not "
+                       "taken again.",
+                       "Play on: any new result of yours is welcome.");
+    }
     metrics_.Published(placement.added ? Metrics::Publish::Stored
                                        : Metrics::Publish::AlreadyStored);
     if (placement.added) {

@@ -59,8 +59,8 @@ class Metrics {
         counter.fetch_add(n, std::memory_order_relaxed);
     }
     // Statuses the server sends, and one slot for any other.
-    static constexpr std::array<int, 15> kStatuses{200, 301, 303, 304, 400, 404, 405, 408,
-                                                   413, 414, 429, 431, 500, 503, 0};
+    static constexpr std::array<int, 16> kStatuses{200, 301, 303, 304, 400, 403, 404, 405,
+                                                   408, 413, 414, 429, 431, 500, 503, 0};
     // Upper bounds of the latency buckets, in seconds.
     static constexpr std::array<double, 12> kBuckets{0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
                                                      0.1,   0.25,   0.5,   1,    2.5,   10};

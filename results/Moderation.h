@@ -1,9 +1,11 @@
 #pragma once
 // The maker's own commands on the store the server uses, run from a shell:
 //   hexhive-results list --name NAME [--database D]
-//   hexhive-results remove ID [--reason TEXT] [--database D]
+//   hexhive-results remove ID [--reason TEXT | --allow-again] [--database D]
+//   hexhive-results backup FILE [--database sqlite:PATH]
 // A removed result goes to the table of removals with the time and reason, and
-// one line about it to standard error; the web side has no way to remove one.
+// one line about it to standard error; the same result sent again is refused
+// until --allow-again. The web side has no way to remove one.
 
 #include <cstdint>
 #include <functional>

@@ -19,7 +19,7 @@ inline constexpr std::string_view kVersion =
     " CASE WHEN to_regclass('results') IS NOT NULL THEN 1 ELSE 0 END)";
 
 // kMigrations[i] takes a database from version i to version i + 1.
-inline constexpr std::array<std::string_view, 3> kMigrations{
+inline constexpr std::array<std::string_view, 4> kMigrations{
     // 1: the first release's table and its order.
     "CREATE TABLE IF NOT EXISTS results ("
     " id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
@@ -106,6 +106,11 @@ inline constexpr std::array<std::string_view, 3> kMigrations{
     " id BIGINT PRIMARY KEY, level SMALLINT NOT NULL, score BIGINT NOT NULL,"
     " name TEXT NOT NULL, arrived BIGINT NOT NULL, removed BIGINT NOT NULL,"
     " reason TEXT NOT NULL);",
+
+    // 4: a removed result is refused when it is sent again, until the maker allows
+    // it again; removals made before count as refused.
+    "ALTER TABLE removed_results ADD COLUMN barred BOOLEAN NOT NULL DEFAULT true;"
+    "CREATE INDEX removed_barred ON removed_results (level, score, md5(name)) WHERE barred;",
 };
 
 inline constexpr std::string_view kClearVersion = "DELETE FROM schema_version";
@@ -122,7 +127,9 @@ struct Query {
 // $1 level, $2 score, $3 name, $4 arrived, $5 name key -> id, arrived, added
 inline constexpr Query kRecord{
     "record", "WITH added AS (INSERT INTO results (level, score, name, arrived, name_key)"
-              " VALUES ($1, $2, $3, $4, $5) ON CONFLICT (level, score, md5(name)) DO NOTHING"
+              " SELECT $1, $2, $3, $4, $5 WHERE NOT EXISTS (SELECT 1 FROM removed_results"
+              " WHERE barred AND level = $1 AND score = $2 AND md5(name) = md5($3) AND name = $3)"
+              " ON CONFLICT (level, score, md5(name)) DO NOTHING"
               " RETURNING id, arrived)"
               " SELECT id, arrived, true FROM added"
               " UNION ALL SELECT id, arrived, false FROM results"
@@ -185,8 +192,26 @@ inline constexpr Query kRemove{
     " SELECT id, level, score, name, arrived, $2, $3 FROM gone)"
     " SELECT id, level, score, name, arrived FROM gone"};
 
-inline constexpr std::array<Query, 12> kQueries{kRecord, kPlace, kPage,      kAfter,
-                                                kCount,  kProbe, kBestSince, kCountSince,
-                                                kById,   kNamed, kOfPlayer,  kRemove};
+// $1 level, $2 score, $3 name -> whether the maker removed it and refuses it
+inline constexpr Query kBarred{
+    "barred", "SELECT count(*) FROM removed_results"
+              " WHERE barred AND level = $1 AND score = $2 AND md5(name) = md5($3) AND name = $3"};
+// $1 id -> the removal allowed again, if it was refused
+inline constexpr Query kAllowAgain{
+    "allow_again",
+    "UPDATE removed_results SET barred = false WHERE id = $1 AND barred RETURNING id"};
+
+// $1 id, $2 level, $3 score, $4 name, $5 arrived, $6 name key -> id
+inline constexpr Query kImport{
+    "import", "INSERT INTO results (id, level, score, name, arrived, name_key)"
+              " OVERRIDING SYSTEM VALUE VALUES ($1, $2, $3, $4, $5, $6) RETURNING id"};
+// Ids given by the store go on above the highest imported one.
+inline constexpr std::string_view kIdsAfterImport =
+    "SELECT setval(pg_get_serial_sequence('results', 'id'),"
+    " (SELECT coalesce(max(id), 1) FROM results))";
+
+inline constexpr std::array<Query, 15> kQueries{
+    kRecord, kPlace, kPage,     kAfter,  kCount,  kProbe,      kBestSince, kCountSince,
+    kById,   kNamed, kOfPlayer, kRemove, kBarred, kAllowAgain, kImport};
 
 } // namespace hexhive::results::postgres_sql

@@ -196,6 +196,11 @@ Placement PostgresStore::Record(const Submission& submission, std::int64_t arriv
         placement.result = {0, submission.level, submission.score, submission.name, arrivedMs};
         // A publish of the same result that commits while this one runs is invisible
         // to this statement's snapshot; the second try sees it.
+        if (Int(connection.Run<3>(postgres_sql::kBarred, {level, score, submission.name}).get(), 0,
+                0) > 0) {
+            placement.barred = true;
+            return placement;
+        }
         for (int attempt = 0; attempt < 2 && placement.result.id == 0; ++attempt) {
             const ResultPtr row = connection.Run<5>(
                 postgres_sql::kRecord, {level, score, submission.name, std::to_string(arrivedMs),
@@ -324,6 +329,27 @@ std::optional<StoredResult> PostgresStore::Remove(std::int64_t id, std::int64_t 
                 .Run<3>(postgres_sql::kRemove, {std::to_string(id), std::to_string(nowMs), reason})
                 .get());
         return gone.empty() ? std::nullopt : std::optional(gone.front());
+    });
+}
+
+void PostgresStore::Import(const std::vector<StoredResult>& rows) {
+    WithConnection([&](Connection& connection) {
+        connection.Script("BEGIN");
+        for (const StoredResult& row : rows) {
+            (void)connection.Run<6>(postgres_sql::kImport,
+                                    {std::to_string(row.id), std::to_string(row.level),
+                                     std::to_string(row.score), row.name,
+                                     std::to_string(row.arrivedMs), NameKey(row.name)});
+        }
+        (void)connection.Value(postgres_sql::kIdsAfterImport);
+        connection.Script("COMMIT");
+    });
+}
+
+bool PostgresStore::AllowAgain(std::int64_t id) {
+    return WithConnection([&](Connection& connection) {
+        return PQntuples(connection.Run<1>(postgres_sql::kAllowAgain, {std::to_string(id)}).get()) >
+               0;
     });
 }
 

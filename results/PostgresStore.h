@@ -34,6 +34,8 @@ class PostgresStore final : public Store {
     [[nodiscard]] std::vector<StoredResult> OfPlayer(const std::string& name, int limit) override;
     std::optional<StoredResult> Remove(std::int64_t id, std::int64_t nowMs,
                                        const std::string& reason) override;
+    bool AllowAgain(std::int64_t id) override;
+    void Import(const std::vector<StoredResult>& rows) override;
     [[nodiscard]] int SchemaVersion() override;
 
     class Connection;

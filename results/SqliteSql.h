@@ -10,7 +10,7 @@
 namespace hexhive::results::sqlite_sql {
 
 // kMigrations[i] takes a store from version i to version i + 1.
-inline constexpr std::array<std::string_view, 3> kMigrations{
+inline constexpr std::array<std::string_view, 4> kMigrations{
     // 1: the first release's table and its order.
     "CREATE TABLE IF NOT EXISTS results ("
     " id INTEGER PRIMARY KEY,"
@@ -52,6 +52,11 @@ inline constexpr std::array<std::string_view, 3> kMigrations{
     " id INTEGER PRIMARY KEY, level INTEGER NOT NULL, score INTEGER NOT NULL,"
     " name TEXT NOT NULL, arrived INTEGER NOT NULL, removed INTEGER NOT NULL,"
     " reason TEXT NOT NULL);",
+
+    // 4: a removed result is refused when it is sent again, until the maker allows
+    // it again; removals made before count as refused.
+    "ALTER TABLE removed_results ADD COLUMN barred INTEGER NOT NULL DEFAULT 1;"
+    "CREATE INDEX removed_barred ON removed_results (level, score, name) WHERE barred = 1;",
 };
 
 inline constexpr std::string_view kHasResults =
@@ -127,5 +132,16 @@ inline constexpr std::string_view kLogRemoval =
     " SELECT id, level, score, name, arrived, ?2, ?3 FROM results WHERE id = ?1";
 // ?1 id
 inline constexpr std::string_view kRemove = "DELETE FROM results WHERE id = ?1";
+// ?1 id, ?2 level, ?3 score, ?4 name, ?5 arrived, ?6 name key
+inline constexpr std::string_view kImport =
+    "INSERT INTO results (id, level, score, name, arrived, name_key)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+// ?1 level, ?2 score, ?3 name -> whether the maker removed it and refuses it
+inline constexpr std::string_view kBarred =
+    "SELECT count(*) FROM removed_results WHERE barred = 1 AND level = ?1 AND score = ?2"
+    " AND name = ?3";
+// ?1 id
+inline constexpr std::string_view kAllowAgain =
+    "UPDATE removed_results SET barred = 0 WHERE id = ?1 AND barred = 1";
 
 } // namespace hexhive::results::sqlite_sql

@@ -198,6 +198,8 @@ class SqliteStore::Connection {
             ofPlayer.emplace(db_, sqlite_sql::kOfPlayer);
             logRemoval.emplace(db_, sqlite_sql::kLogRemoval);
             remove.emplace(db_, sqlite_sql::kRemove);
+            barred.emplace(db_, sqlite_sql::kBarred);
+            allowAgain.emplace(db_, sqlite_sql::kAllowAgain);
         } catch (...) {
             Close();
             throw;
@@ -211,6 +213,7 @@ class SqliteStore::Connection {
 
     std::optional<Statement> insert, find, place, tallies, from, after, count, probe;
     std::optional<Statement> bestSince, countSince, byId, named, ofPlayer, logRemoval, remove;
+    std::optional<Statement> barred, allowAgain;
 
   private:
     void Close() {
@@ -229,6 +232,8 @@ class SqliteStore::Connection {
         ofPlayer.reset();
         logRemoval.reset();
         remove.reset();
+        barred.reset();
+        allowAgain.reset();
         sqlite3_close(db_);
         db_ = nullptr;
     }
@@ -263,6 +268,15 @@ Placement SqliteStore::Record(const Submission& submission, std::int64_t arrived
     return Write([&](Connection& connection) {
         Placement placement;
         placement.result = {0, submission.level, submission.score, submission.name, arrivedMs};
+        {
+            Use barred(*connection.barred);
+            barred->Bind(1, submission.level).Bind(2, submission.score).Bind(3, submission.name);
+            barred->Step();
+            if (barred->Int(0) > 0) {
+                placement.barred = true;
+                return placement;
+            }
+        }
         {
             Use insert(*connection.insert);
             insert->Bind(1, submission.level)
@@ -435,6 +449,89 @@ std::optional<Placement> PlaceById(SqliteStore::Connection& connection, std::int
 }
 
 } // namespace
+
+void SqliteStore::Import(const std::vector<StoredResult>& rows) {
+    (void)Write([&](Connection& connection) {
+        Statement insert(connection.db(), sqlite_sql::kImport);
+        for (const StoredResult& row : rows) {
+            Use use(insert);
+            use->Bind(1, row.id)
+                .Bind(2, row.level)
+                .Bind(3, row.score)
+                .Bind(4, row.name)
+                .Bind(5, row.arrivedMs)
+                .Bind(6, NameKey(row.name));
+            use->Step();
+        }
+        return true;
+    });
+}
+
+bool SqliteStore::AllowAgain(std::int64_t id) {
+    return Write([&](Connection& connection) {
+        Use allow(*connection.allowAgain);
+        allow->Bind(1, id);
+        allow->Step();
+        return sqlite3_changes(connection.db()) > 0;
+    });
+}
+
+namespace {
+
+// A connection closed at the end of its scope.
+struct Handle {
+    sqlite3* db = nullptr;
+    ~Handle() { sqlite3_close(db); }
+};
+
+} // namespace
+
+void BackUp(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!std::filesystem::exists(from)) {
+        throw StoreError("SQLite: no store at " + from.string());
+    }
+    if (std::filesystem::exists(to)) {
+        throw StoreError("SQLite: " + to.string() +
+                         " is there already; the backup makes a new file");
+    }
+    try {
+        Handle source;
+        Handle copy;
+        if (sqlite3_open_v2(from.c_str(), &source.db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK) {
+            Fail(source.db, "opening " + from.string());
+        }
+        sqlite3_busy_timeout(source.db, kBusyTimeoutMs);
+        if (sqlite3_open_v2(to.c_str(), &copy.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK) {
+            Fail(copy.db, "making " + to.string());
+        }
+        sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", source.db, "main");
+        if (backup == nullptr) {
+            Fail(copy.db, "starting the backup");
+        }
+        // All pages in one step: one read snapshot, which under write-ahead
+        // logging does not hold the server's writers back.
+        int status = SQLITE_OK;
+        do {
+            status = sqlite3_backup_step(backup, -1);
+            if (status == SQLITE_BUSY || status == SQLITE_LOCKED) {
+                sqlite3_sleep(50);
+            }
+        } while (status == SQLITE_OK || status == SQLITE_BUSY || status == SQLITE_LOCKED);
+        sqlite3_backup_finish(backup);
+        if (status != SQLITE_DONE) {
+            Fail(copy.db, "copying the pages");
+        }
+        Statement check(copy.db, "PRAGMA integrity_check");
+        if (!check.Step() || check.Text(0) != "ok") {
+            throw StoreError("SQLite: the copy does not check out");
+        }
+    } catch (const StoreError&) {
+        std::filesystem::remove(to);
+        throw;
+    }
+}
 
 int SqliteStore::SchemaVersion() {
     auto connection = pool_.Borrow();

@@ -33,6 +33,8 @@ class SqliteStore final : public Store {
     [[nodiscard]] std::vector<StoredResult> OfPlayer(const std::string& name, int limit) override;
     std::optional<StoredResult> Remove(std::int64_t id, std::int64_t nowMs,
                                        const std::string& reason) override;
+    bool AllowAgain(std::int64_t id) override;
+    void Import(const std::vector<StoredResult>& rows) override;
     [[nodiscard]] int SchemaVersion() override;
 
     class Connection;
@@ -49,5 +51,10 @@ class SqliteStore final : public Store {
     ConnectionPool<Connection> pool_;
     std::mutex writeLock_;
 };
+
+// Copies the store at `from` into the new file `to` with SQLite's online backup,
+// page by page in one read snapshot: a server may go on writing meanwhile. The
+// copy is checked before it is kept; throws StoreError, leaving no file behind.
+void BackUp(const std::filesystem::path& from, const std::filesystem::path& to);
 
 } // namespace hexhive::results

@@ -46,6 +46,9 @@ struct Placement {
     std::int64_t rank = 0;
     std::int64_t total = 0;
     bool added = false; // false when the same level, score and name were there already
+    // The maker removed this very result and refuses it: nothing was stored, and
+    // only `result` (without an id) is set.
+    bool barred = false;
 };
 
 // Whether a publish could be stored right now, and if not, why.
@@ -66,6 +69,7 @@ class Store {
 
     // Records the result unless the same (level, score, name) is stored; either way
     // returns the stored one with its place. Safe to repeat: the key makes it so.
+    // A result the maker removed is not stored again (`barred`) until AllowAgain.
     virtual Placement Record(const Submission& submission, std::int64_t arrivedMs) = 0;
     // The level's results best first from the 0-based offset, found through the
     // kept counts: the last page costs what the first does.
@@ -93,6 +97,12 @@ class Store {
     // result has this id.
     virtual std::optional<StoredResult> Remove(std::int64_t id, std::int64_t nowMs,
                                                const std::string& reason) = 0;
+    // For a copy of a whole store: stores the rows with their own ids, all or
+    // none; the ids must be free. Later results get ids above them.
+    virtual void Import(const std::vector<StoredResult>& rows) = 0;
+    // A removed result may be sent and stored again; false when no refused
+    // removal has this id.
+    virtual bool AllowAgain(std::int64_t id) = 0;
     // The version of the tables this store keeps; a store made by an older release
     // is upgraded when it is opened.
     [[nodiscard]] virtual int SchemaVersion() = 0;

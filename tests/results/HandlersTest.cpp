@@ -42,6 +42,8 @@ class BrokenStore final : public Store {
     std::optional<Placement> Find(std::int64_t) override { throw Fail(); }
     std::vector<StoredResult> Named(std::string_view, int) override { throw Fail(); }
     std::vector<StoredResult> OfPlayer(const std::string&, int) override { throw Fail(); }
+    bool AllowAgain(std::int64_t) override { return false; }
+    void Import(const std::vector<StoredResult>&) override {}
     std::optional<StoredResult> Remove(std::int64_t, std::int64_t, const std::string&) override {
         throw Fail();
     }

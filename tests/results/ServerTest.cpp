@@ -560,6 +560,19 @@ TEST_F(ServerTest, MetricsCountRequestsPublishesAndKeptPages) {
     EXPECT_EQ(Series(text, "hexhive_store_errors_total"), 0);
 }
 
+TEST_F(ServerTest, AResultTheMakerRemovedIsRefusedWhenSentAgain) {
+    Start();
+    const std::string path = PublishPath(Payload("1500", 2, "Forger"));
+    ASSERT_EQ(Get(path)->status, 303);
+    ASSERT_TRUE(store_->Remove(store_->Named("Forger", 1).at(0).id, 0, "forged"));
+    const auto again = Get(path);
+    EXPECT_EQ(again->status, 403);
+    EXPECT_TRUE(Holds(again->body, "taken off the tables")) << again->body;
+    EXPECT_EQ(store_->Count(2), 0);
+    EXPECT_EQ(Series(Get("/metrics")->body, "hexhive_publishes_total{outcome=\"refused_removed\"}"),
+              1);
+}
+
 TEST_F(ServerTest, AReloadChangesTheProxyAndThePublishLimit) {
     Start(1000);
     const auto from = [&](const char* client, const std::string& score) {
@@ -598,6 +611,8 @@ class GatedStore final : public Store {
     std::optional<Placement> Find(std::int64_t) override { return std::nullopt; }
     std::vector<StoredResult> Named(std::string_view, int) override { return {}; }
     std::vector<StoredResult> OfPlayer(const std::string&, int) override { return {}; }
+    bool AllowAgain(std::int64_t) override { return false; }
+    void Import(const std::vector<StoredResult>&) override {}
     std::optional<StoredResult> Remove(std::int64_t, std::int64_t, const std::string&) override {
         return std::nullopt;
     }

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -288,7 +289,7 @@ TEST_P(StoreTest, UpgradesAStoreMadeByTheFirstRelease) {
           " (1, 300, 'Ann', 1), (1, 70000, 'Bo', 2), (1, 300, 'Cy', 3), (2, 5, 'Di', 4),"
           " (3, 9, '\xC3\x89LO\xC3\x8FSE', 5)");
     store_ = Open();
-    EXPECT_EQ(store_->SchemaVersion(), 3);
+    EXPECT_EQ(store_->SchemaVersion(), 4);
     // Names stored before search was there are found too, capitals or not.
     ASSERT_EQ(store_->Named("\xC3\xA9lo\xC3\xAF", 5).size(), 1U);
     EXPECT_EQ(store_->Named("b", 5).at(0).name, "Bo");
@@ -301,7 +302,7 @@ TEST_P(StoreTest, UpgradesAStoreMadeByTheFirstRelease) {
     EXPECT_FALSE(store_->Record({1, 300, "Ann"}, 11).added);
     // Opening it again changes nothing.
     store_ = Open();
-    EXPECT_EQ(store_->SchemaVersion(), 3);
+    EXPECT_EQ(store_->SchemaVersion(), 4);
     EXPECT_EQ(store_->Count(1), 4);
 }
 
@@ -487,10 +488,149 @@ TEST_P(StoreTest, TheMakerListsAndRemovesFromTheCommandLine) {
     EXPECT_EQ(row, "Bob/86400000/a forged result");
 }
 
+TEST_P(StoreTest, ARemovedResultIsRefusedUntilAllowedAgain) {
+    const Placement first = store_->Record({2, 900, "Bob"}, 1'000);
+    ASSERT_TRUE(store_->Remove(first.result.id, 2'000, "forged"));
+    const Placement again = store_->Record({2, 900, "Bob"}, 3'000);
+    EXPECT_TRUE(again.barred);
+    EXPECT_FALSE(again.added);
+    EXPECT_EQ(store_->Count(2), 0);
+    // Another score or name is another result.
+    EXPECT_TRUE(store_->Record({2, 901, "Bob"}, 3'000).added);
+    EXPECT_TRUE(store_->Record({2, 900, "bob"}, 3'000).added);
+
+    const std::string database = GetParam() == "sqlite" ? "sqlite:" + file_.string() : conninfo_;
+    std::ostringstream out;
+    std::ostringstream log;
+    const std::string id = std::to_string(first.result.id);
+    EXPECT_EQ(RunModeration({"remove", id, "--allow-again", "--database", database}, out, log,
+                            [] { return 0; }),
+              0)
+        << log.str();
+    EXPECT_FALSE(store_->AllowAgain(first.result.id)); // once is enough
+    const Placement back = store_->Record({2, 900, "Bob"}, 4'000);
+    EXPECT_TRUE(back.added);
+    EXPECT_FALSE(back.barred);
+    EXPECT_NE(back.result.id, first.result.id); // a new row, not the old one revived
+    EXPECT_EQ(store_->Count(2), 3);
+}
+
+TEST_P(StoreTest, CopiesIntoTheOtherStoreAndBackWithIdsAndPlacesIntact) {
+    if (GetParam() == "sqlite") {
+        GTEST_SKIP() << "needs both stores: runs as the PostgreSQL case";
+    }
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("hexhive_copy_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string first = "sqlite:" + (folder / "first.sqlite").string();
+    const std::string back = "sqlite:" + (folder / "back.sqlite").string();
+    std::int64_t gone = 0;
+    {
+        SqliteStore source(folder / "first.sqlite");
+        for (int i = 0; i < 2500; ++i) {
+            (void)source.Record({1 + i % 3, (i * 7919) % 1000, "P\xC3\xA9" + std::to_string(i)}, i);
+        }
+        gone = source
+                   .Named("P\xC3\xA9"
+                          "17",
+                          1)
+                   .at(0)
+                   .id;
+        ASSERT_TRUE(source.Remove(gone, 0, "a gap in the ids"));
+    }
+    const auto copy = [](const std::string& from, const std::string& to, std::string& log) {
+        std::ostringstream out;
+        std::ostringstream logStream;
+        const int status =
+            RunModeration({"copy", "--from", from, "--to", to}, out, logStream, [] { return 0; });
+        log = logStream.str();
+        return status;
+    };
+    std::string log;
+    ASSERT_EQ(copy(first, conninfo_, log), 0) << log;
+    EXPECT_EQ(copy(first, conninfo_, log), 1) << "a second copy into a full store";
+    ASSERT_EQ(copy(conninfo_, back, log), 0) << log;
+
+    SqliteStore original(folder / "first.sqlite");
+    SqliteStore returned(folder / "back.sqlite");
+    for (int level = 1; level <= 3; ++level) {
+        const auto rows = original.Best(level, 0, 5000);
+        EXPECT_EQ(store_->Best(level, 0, 5000), rows) << level;
+        EXPECT_EQ(returned.Best(level, 0, 5000), rows) << level;
+        EXPECT_EQ(store_->Count(level), original.Count(level));
+        // Pages by offset stand on the kept counts: the copy's agree.
+        EXPECT_EQ(store_->Best(level, 400, 10), original.Best(level, 400, 10));
+        EXPECT_EQ(returned.Best(level, 400, 10), original.Best(level, 400, 10));
+    }
+    const std::int64_t some = original.Best(2, 123, 1).at(0).id;
+    EXPECT_EQ(store_->Find(some)->rank, original.Find(some)->rank);
+    EXPECT_FALSE(store_->Find(gone));
+    // New results get ids above the copied ones.
+    const Placement fresh = store_->Record({1, 5, "new"}, 9'999);
+    EXPECT_GT(fresh.result.id, 2500);
+    EXPECT_EQ(copy("sqlite:" + (folder / "none.sqlite").string(), back, log), 1);
+    std::filesystem::remove_all(folder);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothStores, StoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                              return param.param;
                          });
+
+TEST(Moderation, NeverMakesAStoreAndBacksUpOnlySqlite) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("hexhive_moderation_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto run = [](std::vector<std::string> args, std::string& log) {
+        std::ostringstream out;
+        std::ostringstream logStream;
+        const int status = RunModeration(args, out, logStream, [] { return 0; });
+        log = logStream.str();
+        return status;
+    };
+    std::string log;
+    const std::string missing = "sqlite:" + (folder / "missing.sqlite").string();
+    EXPECT_EQ(run({"list", "--name", "a", "--database", missing}, log), 1);
+    EXPECT_EQ(run({"remove", "1", "--database", missing}, log), 1);
+    EXPECT_TRUE(log.starts_with("hexhive-results: no store at ")) << log;
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing.sqlite"));
+
+    // A backup while another thread goes on publishing is a whole store.
+    const auto live = folder / "live.sqlite";
+    {
+        SqliteStore store(live);
+        for (int i = 0; i < 200; ++i) {
+            (void)store.Record({1 + i % 3, i, "Before " + std::to_string(i)}, i);
+        }
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            for (int i = 0; !done; ++i) {
+                (void)store.Record({2, 10'000 + i, "During " + std::to_string(i)}, i);
+            }
+        });
+        const std::string database = "sqlite:" + live.string();
+        const int status =
+            run({"backup", (folder / "copy.sqlite").string(), "--database", database}, log);
+        done = true;
+        writer.join();
+        ASSERT_EQ(status, 0) << log;
+        EXPECT_EQ(run({"backup", (folder / "copy.sqlite").string(), "--database", database}, log),
+                  1);
+        EXPECT_NE(log.find("is there already"), std::string::npos) << log;
+    }
+    SqliteStore copy(folder / "copy.sqlite");
+    EXPECT_EQ(copy.Count(1), 67);
+    EXPECT_GE(copy.Count(2), 67);
+    // Its kept counts agree with its rows: every row of the level is reachable.
+    EXPECT_EQ(static_cast<std::int64_t>(copy.Best(2, 0, 100'000).size()), copy.Count(2));
+    EXPECT_EQ(run({"backup", (folder / "x.sqlite").string(), "--database", missing}, log), 1);
+    EXPECT_EQ(
+        run({"backup", (folder / "x.sqlite").string(), "--database", "postgresql://nobody@/none"},
+            log),
+        2);
+    EXPECT_NE(log.find("pg_dump"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
 
 TEST(OpenStore, ChoosesByTheAddressAndRefusesOthers) {
     EXPECT_THROW((void)OpenStore("mysql://x"), StoreError);
