@@ -22,7 +22,9 @@ root=$out/root
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 in_root() { chroot "$root" "$@"; }
+server=""
 cleanup() {
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
   if mountpoint -q "$root/proc"; then umount "$root/proc"; fi
 }
 trap cleanup EXIT
@@ -80,7 +82,8 @@ in_root nginx -t || fail "nginx -t with the example site"
 # --- The installed program with the installed settings, on a free port:
 # serving, reloading on SIGHUP, stopping on SIGTERM
 mkdir -p "$root/var/lib/hexhive-results"
-in_root hexhive-results --config "$conf" --listen 127.0.0.1:0 2>"$out/server.log" &
+# chroot itself, not a function: its PID is then the server's.
+chroot "$root" hexhive-results --config "$conf" --listen 127.0.0.1:0 2>"$out/server.log" &
 server=$!
 port=""
 for _ in $(seq 100); do
@@ -104,6 +107,7 @@ else
   kill -TERM "$server"
 fi
 wait "$server" || fail "the server did not stop cleanly on SIGTERM: $(tail -3 "$out/server.log")"
+server=""
 rm -rf "$root/var/lib/hexhive-results"
 
 # --- What the service would have written, with a dynamic user
