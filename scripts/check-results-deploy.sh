@@ -40,6 +40,8 @@ if [ ! -s "$tarball" ]; then
   rm -rf "$out/debootstrap-work"
 fi
 echo "Making a clean Debian 12 root in $root"
+# A run killed midway may have left /proc mounted there.
+cleanup
 rm -rf "$root"
 debootstrap --variant=minbase --include="$include" --unpack-tarball="$tarball" \
   bookworm "$root" "$mirror" >"$out/debootstrap.log" 2>&1 ||
