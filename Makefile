@@ -2,9 +2,10 @@
 #   make run    install what the game needs, build only the game, start it
 #   make test   install what is missing, build, run every test, plainly and
 #               under AddressSanitizer + UndefinedBehaviorSanitizer
-#   make deb    a Debian package of the game in build-deb/, checked with lintian
+#   make deb    the game's Debian package in build-deb/, checked with lintian
 #   make deb-results  the results server's package in build-deb-results/, checked
-#               with lintian, its systemd unit and sample nginx site checked too
+#               with lintian, then installed, upgraded and purged in a clean
+#               Debian 12 root (needs the network for that root the first time)
 #   make bench  benchmarks (release build)
 #   make fuzz   every fuzz target for FUZZ_SECONDS seconds each (default 60)
 #   make soak   long self-play run of the rules, then an hour's worth of random
@@ -56,27 +57,18 @@ test: build
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-# Only what the package holds is built; installing must not build everything else.
-deb: deps
-	cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXHIVE_TESTS=OFF -DHEXHIVE_RESULTS=OFF \
-	  -DCMAKE_INSTALL_PREFIX=/usr -DHEXHIVE_INSTALL_GAMEDIR=games \
-	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS)
-	cmake --build build-deb -j $(JOBS) --target hexhive hexhive-scores hexhive_package_docs
-	cd build-deb && cpack -G DEB
-	lintian --fail-on error build-deb/hexhive_*.deb
+# Debian's own way: dpkg-buildpackage over debian/, from a clean copy of the
+# tree, and lintian. A build profile leaves the other package out.
+deb:
+	@./scripts/install-deps.sh deb
+	./scripts/build-deb.sh build-deb pkg.hexhive.noresults
 
-# The results server's own package, built with Debian's hardening flags.
+# The server's package, then installed, upgraded, removed and purged in a clean
+# Debian 12 root, its unit and the sample nginx site checked there.
 deb-results:
-	@./scripts/install-deps.sh results
-	DEB_BUILD_MAINT_OPTIONS=hardening=+all CXXFLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) $$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)" \
-	  LDFLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)" \
-	  cmake -S . -B build-deb-results -G Ninja -DCMAKE_BUILD_TYPE=None -DHEXHIVE_GUI=OFF \
-	  -DHEXHIVE_TESTS=OFF -DHEXHIVE_RESULTS_PACKAGE=ON -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS)
-	cmake --build build-deb-results -j $(JOBS) --target hexhive-results hexhive_results_package_docs
-	cd build-deb-results && cpack -G DEB
-	lintian --fail-on error build-deb-results/hexhive-results_*.deb
-	./scripts/check-results-deploy.sh build-deb-results/results/hexhive-results
+	@./scripts/install-deps.sh deb-results
+	./scripts/build-deb.sh build-deb-results pkg.hexhive.nogame
+	./scripts/check-results-deploy.sh build-deb-results
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXHIVE_BENCH=ON -DHEXHIVE_TESTS=OFF $(CMAKE_FLAGS)

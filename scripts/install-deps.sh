@@ -2,6 +2,10 @@
 # Installs what HexHive needs from Debian's packages only, in groups:
 #   install-deps.sh run    what building and playing the game needs
 #   install-deps.sh results  what building the results server alone needs
+#   install-deps.sh deb    what make deb needs: the game's build, debhelper, lintian
+#   install-deps.sh deb-results  what make deb-results needs: the server's build,
+#                          debhelper, lintian, and for its checks systemd-analyze,
+#                          nginx and debootstrap
 #   install-deps.sh test   that, plus what the tests, benchmarks, fuzzing and
 #                          packaging need (compilers, test libraries, a virtual
 #                          screen, a window manager, a sound server, lintian),
@@ -21,7 +25,7 @@ run_packages="
 test_packages="
   libxcb-damage0-dev
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  desktop-file-utils libglib2.0-bin lintian
+  desktop-file-utils libglib2.0-bin lintian dpkg-dev debhelper file
   xvfb xdotool x11-utils x11-xserver-utils openbox pulseaudio pulseaudio-utils
   xrestop
   clang clang-format libclang-rt-14-dev
@@ -37,11 +41,12 @@ test_packages="$test_packages
 # The results server that Publish talks to (results/): Boost's headers for its
 # HTTP wiring (Beast on Asio) and the two stores; an HTTP client library for its
 # tests; a real PostgreSQL, Chromium, curl, wrk and nginx (the peer of the load
-# test) for its tests and load test; the SQLite shell fills a store for the load
-# test of the reading pages; Prometheus scrapes its metrics in a test.
+# test, and the proxy in front of the server in a test, with a certificate made
+# by openssl) for its tests and load test; the SQLite shell fills a store for
+# the load test of the reading pages; Prometheus scrapes its metrics in a test.
 test_packages="$test_packages
   libboost-dev libsqlite3-dev libpq-dev
-  libcpp-httplib-dev postgresql chromium curl wrk nginx-light
+  libcpp-httplib-dev postgresql chromium curl wrk nginx-light openssl
   sqlite3 prometheus
 "
 
@@ -52,11 +57,24 @@ results_packages="
   libboost-dev libsqlite3-dev libpq-dev
 "
 
+# Debian packages built as Debian builds them, and checked: lintian reads the
+# packages (and needs file to); dpkg-buildpackage comes with dpkg-dev.
+deb_packages="
+  dpkg-dev debhelper lintian file
+"
+# The server's package is also installed in a clean Debian 12 root made by
+# debootstrap, its unit checked by systemd-analyze and its nginx site by nginx.
+deb_results_packages="
+  debootstrap systemd nginx openssl curl
+"
+
 case $group in
   run) packages=$run_packages ;;
   results) packages=$results_packages ;;
+  deb) packages="$run_packages $deb_packages" ;;
+  deb-results) packages="$results_packages $deb_packages $deb_results_packages" ;;
   test) packages="$run_packages $test_packages" ;;
-  *) echo "usage: $0 [run|results|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|results|deb|deb-results|test]" >&2; exit 2 ;;
 esac
 
 missing=""
