@@ -3,7 +3,7 @@
 # server on loopback, is played with the mouse until its board fills and a
 # result is saved under a typed name; then Scores and Publish. The browser is
 # a stand-in xdg-open on PATH that fetches the address, and the result must
-# then be listed by the server.
+# then be listed by the server, verified by a replay of the game's record.
 #
 # The game's results host is fixed when it is built, so the test runs in a
 # network namespace of its own where that loopback port is always free.
@@ -174,8 +174,9 @@ for _ in $(seq 100); do
 done
 
 opened=$(head -n 1 "$work/opened" 2>/dev/null)
+# The result goes with its game's record, which the server replays.
 case "$opened" in
-  "$host/cgi-bin/gameres.pl?e="[0-9]*) ;;
+  "$host/cgi-bin/gameres.pl?e="[0-9]*"&g="?*) ;;
   *) fail "the game opened '$opened'" ;;
 esac
 [ "$(cat "$work/landing.status" 2>/dev/null)" = 200 ] ||
@@ -183,8 +184,8 @@ esac
 grep -q "Your result is number 1 of 1 at level Master" "$work/landing.html" ||
   fail "the landing page does not rank the result"
 api=$(curl -s "http://127.0.0.1:$port/api/results?level=3")
-printf '%s\n' "$api" | grep -q "\"name\":\"$name\",\"score\":[0-9]" ||
-  fail "the result is not listed: $api"
+printf '%s\n' "$api" | grep -q "\"name\":\"$name\",\"score\":[0-9]*,[^}]*\"verified\":true" ||
+  fail "the result is not listed as verified: $api"
 echo "published: $api"
 # The publish sends the browser on to the level's page, opened at the row.
 grep -q "GET /cgi-bin/gameres.pl 303" "$work/server.log" || fail "the server logged no publish"
