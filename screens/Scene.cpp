@@ -1,7 +1,10 @@
 #include "screens/Scene.h"
 
 #include "screens/Narration.h"
+#include "screens/windows/HelpText.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace hexhive {
@@ -38,8 +41,15 @@ void Scene::Start() {
     root_.opAutoClear = 0;
     // The option state is in place before the board's set-up supplies the first balls.
     if (!board_.initialized()) {
+        Announce(kWelcome);
         board_.Setup();
+        // A listener hears the help first and the first balls last, just before play.
+        HearBoard();
+        std::vector<std::string> balls(std::make_move_iterator(announcements_.begin() + 1),
+                                       std::make_move_iterator(announcements_.end()));
+        announcements_.resize(1);
         ShowHelpWnd();
+        std::move(balls.begin(), balls.end(), std::back_inserter(announcements_));
     }
 }
 
@@ -152,6 +162,11 @@ void Scene::HearBoard() {
     }
 }
 
+void Scene::NewGame() {
+    Announce("New game");
+    board_.Init();
+}
+
 void Scene::Announce(std::string_view text) {
     HearBoard();
     announcements_.emplace_back(text);
@@ -239,7 +254,9 @@ SetVariableOutcome Scene::SaveAnswered(std::string_view whyNotSaved) {
     if (window == nullptr) {
         return SetVariableOutcome::WindowNotOpen;
     }
-    if (!window->SaveAnswered(whyNotSaved)) {
+    const bool actNow = window->SaveAnswered(whyNotSaved);
+    Announce(SaveOutcome(*window));
+    if (!actNow) {
         return SetVariableOutcome::Written; // Ok itself acts on it
     }
     if (window->State() == ScoreSaveWindow::SaveState::Saved) {
@@ -252,6 +269,20 @@ SetVariableOutcome Scene::SaveAnswered(std::string_view whyNotSaved) {
     }
     Send(channel::kPaint);
     return SetVariableOutcome::Written;
+}
+
+std::string Scene::SaveOutcome(const ScoreSaveWindow& window) const {
+    if (window.State() != ScoreSaveWindow::SaveState::Saved) {
+        std::string why = window.Status();
+        std::replace(why.begin(), why.end(), '\n', ' ');
+        return why;
+    }
+    std::string level = stLevel_;
+    if (!level.empty() && level[0] == 'L') {
+        level[0] = 'l';
+    }
+    return "Saved: " + (window.Name().empty() ? std::string("no name") : window.Name()) + ", " +
+           window.Score() + ", " + level;
 }
 
 void Scene::ReturnToEndedGame() {

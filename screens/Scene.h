@@ -154,7 +154,7 @@ class Scene final : private BoardServices, private WindowServices {
     // WindowServices
     RootState& RootVariables() override { return root_; }
     void SetLevelDisplay(std::string_view text) override { stLevel_ = text; }
-    void NewGame() override { board_.Init(); }
+    void NewGame() override;
     void StandSelectedBall() override { board_.StandSelectedBall(); }
     void Send(std::string_view name, std::string_view argument = {}) override;
     CalendarDate Today() override;
@@ -176,6 +176,8 @@ class Scene final : private BoardServices, private WindowServices {
     // The host's answer to a "score": the waiting score save window goes once
     // its result is stored, and shows why when it is not.
     SetVariableOutcome SaveAnswered(std::string_view whyNotSaved);
+    // What a listener hears of the answer: the result saved, or why not and what to do.
+    [[nodiscard]] std::string SaveOutcome(const ScoreSaveWindow& window) const;
 
     template <class W> void ShowWindow(W window = {}) {
         if (windows_.IsOpen<W>()) {

@@ -43,6 +43,8 @@ struct ScoreSaveWindow {
     [[nodiscard]] bool NameTyped() const { return nameTyped_; }
 
     [[nodiscard]] SaveState State() const { return state_; }
+    // The score of the game that ended, in decimal.
+    [[nodiscard]] const std::string& Score() const { return score_; }
     // What the window tells of the save; empty while nothing was sent.
     [[nodiscard]] const std::string& Status() const { return status_; }
     [[nodiscard]] bool StatusIsProblem() const { return state_ == SaveState::Failed; }
