@@ -10,8 +10,8 @@ namespace hexhive {
 
 class StagePort;
 
-// News: the latest thing the game announced (a move, a clearing, new balls, the
-// end of the game), which a screen reader speaks as it appears.
+// News: one thing the game announced (a move, a clearing, new balls, the end of
+// the game), numbered in order, which a screen reader speaks as it appears.
 enum class NodeKind { TopBar, Score, Level, Board, Cell, Dialog, DialogItem, News };
 
 // The node of the given kind and number (top-bar button 0 to 6, cell 0 to 60, item
@@ -21,6 +21,8 @@ enum class NodeKind { TopBar, Score, Level, Board, Cell, Dialog, DialogItem, New
 // other than `last` and `now`: those of the last may still be running the press
 // that closed their window.
 void ForgetOlderWindowNodes(const StagePort* port, unsigned last, unsigned now);
+// Lets go of one node.
+void ForgetNode(const StagePort* port, NodeKind kind, int index);
 // Lets go of the nodes of a stage that is going away.
 void ForgetNodes(const StagePort* port);
 
