@@ -40,6 +40,9 @@ inline constexpr std::string_view kNameField = "stName";
 // The score save window's answer to each "score": empty once the result is
 // stored, otherwise a few words on why it is not.
 inline constexpr std::string_view kSaveResultField = "stSaveResult";
+// Where a stored result stands among its level's, "1" for the best; written
+// just before its answer, and only when it is among the ten shown.
+inline constexpr std::string_view kSavePlaceField = "stSavePlace";
 // The score table's row fields, each followed by the row number 1 to 10.
 inline constexpr std::string_view kRowDate = "stDate";
 inline constexpr std::string_view kRowName = "stName";
@@ -69,6 +72,11 @@ inline constexpr int kTableRows = 10;
 // "HexBoard.wndScoreSaveUp.stSaveResult"
 [[nodiscard]] inline std::string SaveResultPath() {
     return WindowFieldPath(kScoreSaveWindow, kSaveResultField);
+}
+
+// "HexBoard.wndScoreSaveUp.stSavePlace"
+[[nodiscard]] inline std::string SavePlacePath() {
+    return WindowFieldPath(kScoreSaveWindow, kSavePlaceField);
 }
 
 } // namespace hexhive::channel

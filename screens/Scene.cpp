@@ -282,7 +282,8 @@ std::string Scene::SaveOutcome(const ScoreSaveWindow& window) const {
         level[0] = 'l';
     }
     return "Saved: " + (window.Name().empty() ? std::string("no name") : window.Name()) + ", " +
-           window.Score() + ", " + level;
+           window.Score() + ", " +
+           (window.Place().empty() ? level : "number " + window.Place() + " at " + level);
 }
 
 void Scene::ReturnToEndedGame() {

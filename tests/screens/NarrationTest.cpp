@@ -116,5 +116,26 @@ TEST_F(HeardSession, OptionChangesAreHeard) {
                 ElementsAre("Sound Off", "Level Expert", "Auto Clear Off"));
 }
 
+TEST_F(HeardSession, ASaveIsHeardWithItsOutcome) {
+    ClickButton(ButtonId::HelpPlay);
+    deferSaveAnswers_ = true;
+    scene_.ShowScoreSaveWnd(12);
+    ASSERT_TRUE(scene_.EditNameField("Kay"));
+    (void)scene_.TakeAnnouncements();
+    ClickButton(ButtonId::ScoreSaveOk);
+    // Not stored: why, and what to do; stored: where it stands.
+    (void)scene_.SetVariable(channel::SaveResultPath(), "another game is saving");
+    EXPECT_THAT(scene_.TakeAnnouncements(),
+                ElementsAre("Not saved: another game is saving. Ok tries again."));
+    ClickButton(ButtonId::ScoreSaveOk);
+    (void)scene_.SetVariable(channel::SavePlacePath(), "3");
+    (void)scene_.SetVariable(channel::SaveResultPath(), "");
+    const auto heard = scene_.TakeAnnouncements();
+    ASSERT_GE(heard.size(), 3u);
+    EXPECT_EQ(heard[0], "Saved: Kay, 12, number 3 at level Novice");
+    EXPECT_EQ(heard[1], "New game");
+    EXPECT_THAT(heard[2], StartsWith("10 new balls: "));
+}
+
 } // namespace
 } // namespace hexhive::test
