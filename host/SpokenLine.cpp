@@ -32,8 +32,15 @@ SpokenLine* SpokenLine::Say(SpokenLine* line, const QString& text) {
     if (QLayout* layout = parent->layout(); layout != nullptr) {
         delete layout->replaceWidget(line, next);
     }
+    // The last few stay, hidden, for a screen reader still to read their words.
     line->hide();
-    line->deleteLater();
+    const QList<SpokenLine*> said = parent->findChildren<SpokenLine*>(Qt::FindDirectChildrenOnly);
+    constexpr qsizetype kKept = 4;
+    for (qsizetype i = 0; i + kKept < said.size(); ++i) {
+        if (said[i] != next && said[i] != line) {
+            said[i]->deleteLater();
+        }
+    }
     next->show();
     return next;
 }
