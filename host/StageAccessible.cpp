@@ -14,16 +14,21 @@
 #include <deque>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace hexhive {
 
 namespace {
 
-// The announcements of a stage still on show, oldest first, each an object of its
-// own under a serial number: a screen reader that reads one a while after it
-// appeared still finds its words, never those of the next.
+// The announcements of a stage, each an object of its own under a serial number
+// that keeps its words: a screen reader that reads one a while after it
+// appeared finds its words, never those of the next. The last few are the
+// stage's children; older ones leave the list but stay readable, as the bus's
+// clients may still hold them (this Qt tells of a removed child without its
+// place, which those clients then take for another child).
 struct StageNews {
     std::deque<std::pair<int, QString>> kept;
+    std::vector<QString> said; // by serial number
     int next = 0;
 };
 constexpr std::size_t kKeptNews = 8;
@@ -186,24 +191,21 @@ std::optional<QString> NewsText(const StagePort* port, int serial) {
     if (found == NewsOfStages().end()) {
         return std::nullopt;
     }
-    for (const auto& [number, text] : found->second.kept) {
-        if (number == serial) {
-            return text;
-        }
+    const std::vector<QString>& said = found->second.said;
+    if (serial < 0 || serial >= static_cast<int>(said.size())) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return said[static_cast<std::size_t>(serial)];
 }
 
 void StageAnnouncer::Say(const QString& text) {
     StageNews& news = NewsOfStages()[&port_];
     if (news.kept.size() >= kKeptNews) {
-        const int oldest = news.kept.front().first;
-        Announce(NodeFor(&port_, NodeKind::News, oldest), QAccessible::ObjectDestroyed);
         news.kept.pop_front();
-        ForgetNode(&port_, NodeKind::News, oldest);
     }
     const int serial = news.next++;
     news.kept.emplace_back(serial, text);
+    news.said.push_back(text);
     QAccessibleInterface* node = NodeFor(&port_, NodeKind::News, serial);
     Announce(node, QAccessible::ObjectCreated);
     Announce(node, QAccessible::ObjectShow);

@@ -43,15 +43,6 @@ QAccessibleInterface* NodeFor(StagePort* port, NodeKind kind, int index) {
     return node;
 }
 
-void ForgetNode(const StagePort* port, NodeKind kind, int index) {
-    auto& registry = Registry();
-    const auto found = registry.find(NodeKey{port, kind, index, 0});
-    if (found != registry.end()) {
-        QAccessible::deleteAccessibleInterface(found->second);
-        registry.erase(found);
-    }
-}
-
 void ForgetNodes(const StagePort* port) {
     auto& registry = Registry();
     for (auto it = registry.begin(); it != registry.end();) {

@@ -21,8 +21,6 @@ enum class NodeKind { TopBar, Score, Level, Board, Cell, Dialog, DialogItem, New
 // other than `last` and `now`: those of the last may still be running the press
 // that closed their window.
 void ForgetOlderWindowNodes(const StagePort* port, unsigned last, unsigned now);
-// Lets go of one node.
-void ForgetNode(const StagePort* port, NodeKind kind, int index);
 // Lets go of the nodes of a stage that is going away.
 void ForgetNodes(const StagePort* port);
 
