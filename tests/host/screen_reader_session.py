@@ -176,7 +176,8 @@ def focus_matches_speech(what, listener):
     if focused is not None:
         wait_for("speech", lambda: any(s.startswith(focused[1]) for s in words()), 10)
     # The last of the window's items Orca named (its description may follow).
-    names = [c.name for c in children(dialog() or [])]
+    names = [c.name for c in children(dialog() or [])
+             if c.getRoleName() in ("push button", "text")]
     named = [s for s in words() if any(s.startswith(n) for n in names if n)]
     last = named[-1] if named else ""
     return check("%s: %s focused, and Orca names %r" % (what, focused, last),
