@@ -44,6 +44,9 @@ inline constexpr std::string_view kNameField = "stName";
 inline constexpr std::string_view kSaveResultField = "stSaveResult";
 // The answer to a "score" that "stopsave" stopped before it was stored.
 inline constexpr std::string_view kSaveStopped = "stopped";
+// Where a stored result stands among its level's, "1" for the best; written
+// just before its answer, and only when it is among the ten shown.
+inline constexpr std::string_view kSavePlaceField = "stSavePlace";
 // The score table's row fields, each followed by the row number 1 to 10.
 inline constexpr std::string_view kRowDate = "stDate";
 inline constexpr std::string_view kRowName = "stName";
@@ -73,6 +76,11 @@ inline constexpr int kTableRows = 10;
 // "HexBoard.wndScoreSaveUp.stSaveResult"
 [[nodiscard]] inline std::string SaveResultPath() {
     return WindowFieldPath(kScoreSaveWindow, kSaveResultField);
+}
+
+// "HexBoard.wndScoreSaveUp.stSavePlace"
+[[nodiscard]] inline std::string SavePlacePath() {
+    return WindowFieldPath(kScoreSaveWindow, kSavePlaceField);
 }
 
 } // namespace hexhive::channel

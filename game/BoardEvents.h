@@ -20,6 +20,8 @@ struct ClearedShape {
     ShapeKind kind;
     int balls; // the shape's balls besides the one that completed it
     std::int64_t points;
+    std::vector<int> cells; // every cell it emptied, the completing one included
+    int centre = -1;        // a ring's centre cell
 };
 
 struct PlacedBall {
@@ -50,6 +52,7 @@ struct ShapesCleared {
     int balls;           // every ball removed, the completing one included
     std::int64_t points; // of all the shapes together
     std::int64_t score;  // the displayed score after them
+    int cell = -1;       // the ball that completed them
 };
 struct BoardEmptied {
     std::int64_t bonus;

@@ -32,6 +32,12 @@ constexpr std::size_t kStarCount = 8;
 
 constexpr std::array<std::int64_t, 10> kLinePoints{0, 0, 0, 0, 0, 4, 16, 64, 128, 256};
 
+// A shape's cells as told afterwards: its own, and the given ball that completed it.
+std::vector<int> WithGiven(std::vector<int> cells, int k) {
+    cells.push_back(k);
+    return cells;
+}
+
 } // namespace
 
 int HexBoard::Step(int k, int direction) const {
@@ -75,7 +81,8 @@ std::vector<int> HexBoard::ClearLines(int k) {
         }
         const std::vector<int> DelK = ClearFour(other[0], other[1], other[2], color);
         if (!DelK.empty()) {
-            shapes_.push_back({shape < kStarCount ? ShapeKind::Star : ShapeKind::Diamond, 3, 2});
+            shapes_.push_back({shape < kStarCount ? ShapeKind::Star : ShapeKind::Diamond, 3, 2,
+                               WithGiven(DelK, k)});
         }
         keep(DelK);
     }
@@ -85,7 +92,7 @@ std::vector<int> HexBoard::ClearLines(int k) {
         DelBalls(std::span(&cleared.back(), 1));
         AddToDisplayedScore(vars_.Score);
         Record(ShapesCleared{std::exchange(shapes_, {}), static_cast<int>(cleared.size()),
-                             vars_.Score, ScoreValue(root_.stScore)});
+                             vars_.Score, ScoreValue(root_.stScore), k});
     }
     return cleared;
 }
@@ -118,7 +125,8 @@ std::vector<int> HexBoard::ClearCircle(int k, int color) {
         }
         const std::int64_t points = filled ? 32 : 8;
         vars_.Score += points;
-        shapes_.push_back({ShapeKind::Ring, static_cast<int>(DelK.size()), points});
+        shapes_.push_back(
+            {ShapeKind::Ring, static_cast<int>(DelK.size()), points, WithGiven(DelK, k), centre});
         DelBalls(DelK);
         cleared.insert(cleared.end(), DelK.begin(), DelK.end());
     }
@@ -142,7 +150,7 @@ std::vector<int> HexBoard::ClearLine(int k, Axis axis, int color) {
         return {};
     }
     vars_.Score += At(kLinePoints, length);
-    shapes_.push_back({ShapeKind::Line, length - 1, At(kLinePoints, length)});
+    shapes_.push_back({ShapeKind::Line, length - 1, At(kLinePoints, length), WithGiven(DelK, k)});
     DelBalls(DelK);
     return DelK;
 }

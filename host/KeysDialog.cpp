@@ -1,5 +1,7 @@
 #include "host/KeysDialog.h"
 
+#include "host/SpokenLine.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -40,12 +42,18 @@ KeysDialog::KeysDialog(KeyBindings bindings, std::function<void(const KeyBinding
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    status_ = new QLabel(QStringLiteral("Choose a command and press Change key."), this);
-    status_->setObjectName("KeyStatus");
-    status_->setWordWrap(true);
+    // Tab leaves the table for the buttons, as in every dialog.
+    table_->setTabKeyNavigation(false);
+    table_->setAccessibleDescription(
+        QStringLiteral("Up and Down choose a command. Alt+C changes its key, Alt+R restores "
+                       "the defaults, Tab goes to the buttons, Escape closes."));
+    status_ = new SpokenLine(QStringLiteral("Choose a command and press Change key."), this);
     change_ = new QPushButton(QStringLiteral("&Change key"), this);
+    change_->setAccessibleDescription(QStringLiteral("Alt+C"));
     auto* restore = new QPushButton(QStringLiteral("&Restore defaults"), this);
+    restore->setAccessibleDescription(QStringLiteral("Alt+R"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setAccessibleDescription(QStringLiteral("Escape"));
     buttons->addButton(change_, QDialogButtonBox::ActionRole);
     buttons->addButton(restore, QDialogButtonBox::ResetRole);
     connect(change_, &QPushButton::clicked, this, &KeysDialog::BeginChange);
@@ -59,6 +67,10 @@ KeysDialog::KeysDialog(KeyBindings bindings, std::function<void(const KeyBinding
     Fill();
     table_->selectRow(0);
     table_->setFocus();
+}
+
+void KeysDialog::Tell(const QString& text) {
+    status_ = SpokenLine::Say(status_, text);
 }
 
 void KeysDialog::Fill() {
@@ -91,9 +103,8 @@ KeyCommand KeysDialog::SelectedCommand() const {
 
 void KeysDialog::BeginChange() {
     waitingForKey_ = true;
-    status_->setText(QStringLiteral("Press the new key for ") +
-                     CommandLabel(SelectedCommand()).toLower() +
-                     QStringLiteral(", or Escape to keep the keys."));
+    Tell(QStringLiteral("Press the new key for ") + CommandLabel(SelectedCommand()).toLower() +
+         QStringLiteral(", or Escape to keep the keys."));
     QApplication::instance()->installEventFilter(this);
 }
 
@@ -108,7 +119,7 @@ bool KeysDialog::eventFilter(QObject* watched, QEvent* event) {
     waitingForKey_ = false;
     QApplication::instance()->removeEventFilter(this);
     if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-        status_->setText(QStringLiteral("The keys stay as they were."));
+        Tell(QStringLiteral("The keys stay as they were."));
     } else {
         Take(key->keyCombination());
     }
@@ -118,7 +129,7 @@ bool KeysDialog::eventFilter(QObject* watched, QEvent* event) {
 void KeysDialog::Take(QKeyCombination key) {
     const KeyCommand command = SelectedCommand();
     if (const auto refusal = bindings_.Refusal(command, key)) {
-        status_->setText(*refusal);
+        Tell(*refusal);
         return;
     }
     KeyBindings changed = bindings_;
@@ -136,7 +147,7 @@ void KeysDialog::Apply(const KeyBindings& bindings, const QString& status) {
     changed_(bindings_);
     Fill();
     table_->selectRow(row);
-    status_->setText(status);
+    Tell(status);
 }
 
 } // namespace hexhive

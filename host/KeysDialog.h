@@ -1,7 +1,8 @@
 #pragma once
 // The key table: every command with the keys in force, the keys of a window and
 // of the menu, and the way to change a command's key or go back to the defaults.
-// A refused key says why, in the window's status line.
+// A refused key says why, in the window's status line, which a screen reader
+// speaks as it changes.
 
 #include "host/KeyBindings.h"
 
@@ -16,6 +17,8 @@ class QTableWidget;
 
 namespace hexhive {
 
+class SpokenLine;
+
 class KeysDialog final : public QDialog {
     Q_OBJECT
   public:
@@ -27,6 +30,8 @@ class KeysDialog final : public QDialog {
     // The next key pressed becomes the selected command's, when it may.
     void BeginChange();
     void RestoreDefaults();
+    // The status line as it stands.
+    [[nodiscard]] SpokenLine* Status() const { return status_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,11 +41,13 @@ class KeysDialog final : public QDialog {
     [[nodiscard]] KeyCommand SelectedCommand() const;
     void Take(QKeyCombination key);
     void Apply(const KeyBindings& bindings, const QString& status);
+    // The status line says `text`.
+    void Tell(const QString& text);
 
     KeyBindings bindings_;
     std::function<void(const KeyBindings&)> changed_;
     QTableWidget* table_ = nullptr;
-    QLabel* status_ = nullptr;
+    SpokenLine* status_ = nullptr;
     QPushButton* change_ = nullptr;
     bool waitingForKey_ = false;
 };

@@ -83,16 +83,20 @@ void MoviePlayer::CancelPress() {
 }
 
 void MoviePlayer::RunInput(const std::function<void(Scene&)>& input) {
-    Drive(input);
-    SyncKeyboardFocus();
+    Show(clock_.Drive(input), true);
 }
 
 void MoviePlayer::Drive(const std::function<void(Scene&)>& input) {
     Show(clock_.Drive(input));
 }
 
-void MoviePlayer::Show(StageChange change) {
+void MoviePlayer::Show(StageChange change, bool afterInput) {
     SyncTextFields();
+    if (afterInput) {
+        // Before the stage tells what has the focus: Qt tells of a widget's focus
+        // itself, and the last word must be the stage's.
+        SyncKeyboardFocus();
+    }
     announcer_->Update(clock_.scene().TakeAnnouncements());
     stage_.Present(clock_.scene(), change);
 }

@@ -72,7 +72,7 @@ class MoviePlayer final : public QWidget, public StagePort {
   private:
     // Runs input on the scene through its clock, then shows what changed.
     void Drive(const std::function<void(Scene&)>& input);
-    void Show(StageChange change);
+    void Show(StageChange change, bool afterInput = false);
     [[nodiscard]] Point ToStage(const QPointF& at) const { return stage_.ToStage(at); }
     // The line edits are made when the scene first shows one of its text fields
     // rather than at start: a line edit loads the font database at once, which

@@ -94,6 +94,8 @@ void PlayerMenu::KeepColourMarks(bool on) {
 void PlayerMenu::Popup(const QPoint& globalPosition) {
     marks_->setChecked(port_.scene().ColourMarks());
     menu_->popup(globalPosition);
+    // An item marked at once: a screen reader tells the menu by its focused item.
+    menu_->setActiveAction(menu_->actions().constFirst());
 }
 
 void PlayerMenu::ShowKeys() {

@@ -3,7 +3,44 @@
 #include "channel/CommandChannel.h"
 #include "scores/KeptResults.h"
 
+#include <map>
+#include <optional>
+
 namespace hexhive {
+
+namespace {
+
+// Where the result "date\ttagged name\tscore" just stored stands in its
+// level's list: the last row that shows it, as the newest of equal results
+// comes last. Nothing when it is not among the rows shown.
+std::optional<int> PlaceOf(const ScoreStore& store, const std::string& argument) {
+    const auto firstTab = argument.find('\t');
+    const auto secondTab = argument.find('\t', firstTab + 1);
+    if (secondTab == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string date = argument.substr(0, firstTab);
+    const std::string tagged = argument.substr(firstTab + 1, secondTab - firstTab - 1);
+    const std::string score = argument.substr(secondTab + 1);
+    if (tagged.size() < 4 || tagged[0] != '(') {
+        return std::nullopt;
+    }
+    std::map<std::string, std::string> rows;
+    (void)CommandGetScore(
+        store, tagged.substr(1, 1),
+        [&rows](const std::string& path, const std::string& value) { rows[path] = value; });
+    std::optional<int> place;
+    for (int row = 1; row <= channel::kTableRows; ++row) {
+        if (rows[channel::TableFieldPath(channel::kRowDate, row)] == date &&
+            rows[channel::TableFieldPath(channel::kRowName, row)] == tagged.substr(4) &&
+            rows[channel::TableFieldPath(channel::kRowScore, row)] == score) {
+            place = row;
+        }
+    }
+    return place;
+}
+
+} // namespace
 
 ScoreWorker::ScoreWorker(ScoreStore store, SetVariableFn setVariable, Answered answered)
     : store_(std::move(store)), setVariable_(std::move(setVariable)),
@@ -73,6 +110,11 @@ bool ScoreWorker::Run(const std::string& name, const std::string& argument) {
                                     });
                 if (score && outcome) {
                     const bool stopped = !outcome->saved && stoppedUpTo_ >= serial;
+                    const std::optional<int> place =
+                        outcome->whyNotSaved.empty() ? PlaceOf(store_, argument) : std::nullopt;
+                    if (place) {
+                        writes.emplace_back(channel::SavePlacePath(), std::to_string(*place));
+                    }
                     writes.emplace_back(channel::SaveResultPath(),
                                         stopped ? std::string(channel::kSaveStopped)
                                                 : outcome->whyNotSaved);

@@ -1,5 +1,7 @@
 #include "host/StageAccessible.h"
 
+#include "host/NameField.h"
+#include "host/NameFieldAccessible.h"
 #include "host/StageContent.h"
 #include "host/StageNodes.h"
 #include "host/StagePort.h"
@@ -9,16 +11,36 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <deque>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace hexhive {
 
 namespace {
 
-// The latest announcement of each stage.
-std::map<const StagePort*, QString>& NewsOfStages() {
-    static std::map<const StagePort*, QString> news;
+// The announcements of a stage, each an object of its own under a serial number
+// that keeps its words: a screen reader that reads one a while after it
+// appeared finds its words, never those of the next. The last few are the
+// stage's children; older ones leave the list but stay readable, as the bus's
+// clients may still hold them (this Qt tells of a removed child without its
+// place, which those clients then take for another child).
+struct StageNews {
+    std::deque<std::pair<int, QString>> kept;
+    std::vector<QString> said; // by serial number
+    int next = 0;
+};
+constexpr std::size_t kKeptNews = 8;
+
+std::map<const StagePort*, StageNews>& NewsOfStages() {
+    static std::map<const StagePort*, StageNews> news;
     return news;
+}
+
+int KeptNewsCount(const StagePort* port) {
+    const auto found = NewsOfStages().find(port);
+    return found == NewsOfStages().end() ? 0 : static_cast<int>(found->second.kept.size());
 }
 
 // The player widget: the top bar, the two displays, the board and the open window.
@@ -32,8 +54,7 @@ class PlayerAccessible final : public QAccessibleWidget {
         NewsOfStages().erase(port_);
     }
     int childCount() const override {
-        return kFixedChildren + (port_->scene().Windows().AnyOpen() ? 1 : 0) +
-               (News(port_).isEmpty() ? 0 : 1);
+        return kFixedChildren + (port_->scene().Windows().AnyOpen() ? 1 : 0) + KeptNewsCount(port_);
     }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) {
@@ -49,14 +70,18 @@ class PlayerAccessible final : public QAccessibleWidget {
             return NodeFor(port_, NodeKind::Level, 0);
         case 2:
             return NodeFor(port_, NodeKind::Board, 0);
-        case 3:
-            if (port_->scene().Windows().AnyOpen()) {
+        default:
+            break;
+        }
+        int news = index - kFixedChildren;
+        if (port_->scene().Windows().AnyOpen()) {
+            if (news == 0) {
                 return NodeFor(port_, NodeKind::Dialog, 0);
             }
-            [[fallthrough]];
-        default:
-            return NodeFor(port_, NodeKind::News, 0);
+            --news;
         }
+        const auto& kept = NewsOfStages()[port_].kept;
+        return NodeFor(port_, NodeKind::News, kept.at(static_cast<std::size_t>(news)).first);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         for (int i = 0; i < childCount(); ++i) {
@@ -106,6 +131,9 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (auto* port = dynamic_cast<StagePort*>(object)) {
         return new PlayerAccessible(port);
     }
+    if (auto* field = qobject_cast<NameField*>(object)) {
+        return new NameFieldAccessible(field);
+    }
     // The frameless main window is still the program's window, named by its title.
     if (object->isWidgetType() && static_cast<QWidget*>(object)->isWindow() && HoldsStage(object)) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
@@ -153,18 +181,34 @@ void InstallStageAccessibility() {
 
 QString News(const StagePort* port) {
     const auto found = NewsOfStages().find(port);
-    return found == NewsOfStages().end() ? QString() : found->second;
+    return found == NewsOfStages().end() || found->second.kept.empty()
+               ? QString()
+               : found->second.kept.back().second;
+}
+
+std::optional<QString> NewsText(const StagePort* port, int serial) {
+    const auto found = NewsOfStages().find(port);
+    if (found == NewsOfStages().end()) {
+        return std::nullopt;
+    }
+    const std::vector<QString>& said = found->second.said;
+    if (serial < 0 || serial >= static_cast<int>(said.size())) {
+        return std::nullopt;
+    }
+    return said[static_cast<std::size_t>(serial)];
 }
 
 void StageAnnouncer::Say(const QString& text) {
-    const bool first = News(&port_).isEmpty();
-    NewsOfStages()[&port_] = text;
-    QAccessibleInterface* news = NodeFor(&port_, NodeKind::News, 0);
-    if (first) {
-        QAccessibleEvent created(news, QAccessible::ObjectCreated);
-        Send(&created);
+    StageNews& news = NewsOfStages()[&port_];
+    if (news.kept.size() >= kKeptNews) {
+        news.kept.pop_front();
     }
-    Announce(news, QAccessible::ObjectShow);
+    const int serial = news.next++;
+    news.kept.emplace_back(serial, text);
+    news.said.push_back(text);
+    QAccessibleInterface* node = NodeFor(&port_, NodeKind::News, serial);
+    Announce(node, QAccessible::ObjectCreated);
+    Announce(node, QAccessible::ObjectShow);
 }
 
 // The last window's objects go, and the new window's come, each told on its own:
@@ -183,12 +227,23 @@ void StageAnnouncer::ChangeWindow(const Scene& scene, unsigned lastOpening) {
 }
 
 void StageAnnouncer::Update(const std::vector<std::string>& said) {
-    if (!said.empty()) {
-        QStringList sentences;
-        for (const std::string& sentence : said) {
-            sentences << FromScene(sentence);
+    for (const std::string& sentence : said) {
+        held_ << FromScene(sentence);
+    }
+    // Nothing is said before the window is first active: a screen reader listens
+    // to the window it is in, and would miss the first start's words.
+    const QWidget* window = port_.widget().window();
+    heard_ = heard_ || (window != nullptr && window->isActiveWindow());
+    if (heard_ && !held_.isEmpty()) {
+        QString text;
+        for (const QString& sentence : std::exchange(held_, {})) {
+            const bool ended = text.isEmpty() || text.endsWith(QLatin1Char('.')) ||
+                               text.endsWith(QLatin1Char('?')) || text.endsWith(QLatin1Char('!'));
+            text += text.isEmpty()
+                        ? sentence
+                        : (ended ? QStringLiteral(" ") : QStringLiteral(". ")) + sentence;
         }
-        Say(sentences.join(QStringLiteral(". ")));
+        Say(text);
     }
     Follow(port_.scene());
 }
@@ -223,8 +278,15 @@ void StageAnnouncer::Follow(const Scene& scene) {
         ChangeWindow(scene, lastOpening);
     }
     if ((cursorChanged || windowChanged || focusChanged) && scene.KeyboardInUse()) {
-        Announce(QAccessible::queryAccessibleInterface(&port_.widget())->focusChild(),
-                 QAccessible::Focus);
+        QAccessibleInterface* focused =
+            QAccessible::queryAccessibleInterface(&port_.widget())->focusChild();
+        // A widget with the keys (the name field) has had Qt tell of its focus.
+        const auto* widget = focused != nullptr && focused->object() != nullptr
+                                 ? qobject_cast<QWidget*>(focused->object())
+                                 : nullptr;
+        if (widget == nullptr || !widget->hasFocus()) {
+            Announce(focused, QAccessible::Focus);
+        }
     }
 }
 

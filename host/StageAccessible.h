@@ -6,6 +6,7 @@
 #include "screens/windows/WindowKeys.h"
 
 #include <QAccessible>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -28,10 +29,11 @@ void SetAnnouncementSink(AnnouncementSink sink);
 // Tells assistive technology what changed since the last look: the score, the level,
 // the cursor's cell and the open window, after saying what the scene announced.
 //
-// An announcement is a notification object of the stage that shows with the new
-// words: screen readers on this desktop speak a notification as it appears. (A
-// change of name or description would do for the focused object, but this Qt
-// sends such changes without the new text.)
+// Each announcement is a notification object of its own that shows with its
+// words and keeps them: screen readers on this desktop speak a notification as
+// it appears, and read its name a moment later. (A change of name or
+// description would do for the focused object, but this Qt sends such changes
+// without the new text.) What the scene says in one step is one notification.
 class StageAnnouncer {
   public:
     explicit StageAnnouncer(StagePort& port) : port_(port) {}
@@ -44,6 +46,9 @@ class StageAnnouncer {
     void ChangeWindow(const Scene& scene, unsigned lastOpening);
 
     StagePort& port_;
+    // Words waiting for the window to be active the first time.
+    QStringList held_;
+    bool heard_ = false;
     std::string score_;
     std::string level_;
     int cursor_ = -1;
@@ -55,5 +60,7 @@ class StageAnnouncer {
 
 // The latest announcement of the stage, empty before the first.
 [[nodiscard]] QString News(const StagePort* port);
+// The words of the announcement with this serial number, while it is kept.
+[[nodiscard]] std::optional<QString> NewsText(const StagePort* port, int serial);
 
 } // namespace hexhive

@@ -3,6 +3,7 @@
 #include "game/CellNames.h"
 #include "screens/Narration.h"
 #include "screens/text/EightBitText.h"
+#include "screens/windows/HelpText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,8 @@ void AddText(std::vector<DialogEntry>& entries, const QString& name) {
     entries.push_back({QAccessible::StaticText, name, std::nullopt});
 }
 
-// The help window's texts, and its lines for the colour marks and the key table.
+// The help window's texts, its chart of points by name, and its lines for the
+// colour marks and the key table.
 void AddHelpTexts(std::vector<DialogEntry>& entries, const Scene& scene) {
     AddText(entries, QStringLiteral("HexHive is a new puzzle game."));
     AddText(entries,
@@ -28,6 +30,15 @@ void AddHelpTexts(std::vector<DialogEntry>& entries, const Scene& scene) {
                 "click on it and then on the destination cell; balls can only go through free "
                 "cells. Try to score as many points as possible, the simple three and "
                 "four-balls patterns will ease your task in dire situations."));
+    AddText(entries, QStringLiteral("Points:"));
+    for (const PointsRow& row : kPointsRows) {
+        AddText(
+            entries,
+            QString::fromLatin1(row.shape.data(), static_cast<qsizetype>(row.shape.size())) +
+                QStringLiteral(": ") +
+                QString::fromLatin1(row.points.data(), static_cast<qsizetype>(row.points.size())) +
+                QStringLiteral(" points"));
+    }
     entries.push_back({QAccessible::Button,
                        FromScene(std::string(ColourMarksText(scene.ColourMarks()))),
                        ButtonId::HelpMarks});
@@ -115,6 +126,33 @@ QString DialogName(const Scene& scene) {
         return QStringLiteral("Save your score");
     }
     return QStringLiteral("Best results");
+}
+
+QString DialogDescription(const Scene& scene) {
+    const WindowLayer& layer = scene.Windows();
+    if (layer.IsOpen<HelpWindow>()) {
+        return FromScene(std::string(HelpSpoken()));
+    }
+    if (layer.IsOpen<ScoreSaveWindow>()) {
+        return QStringLiteral("Type your name; Enter saves the result, Escape leaves without "
+                              "saving.");
+    }
+    return {};
+}
+
+int DialogItemKey(const std::vector<DialogEntry>& entries, std::size_t position) {
+    constexpr int kButtons = 1000;
+    const DialogEntry& entry = entries.at(position);
+    return entry.button ? kButtons + static_cast<int>(*entry.button) : static_cast<int>(position);
+}
+
+std::optional<std::size_t> DialogItemAt(const std::vector<DialogEntry>& entries, int key) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (DialogItemKey(entries, i) == key) {
+            return i;
+        }
+    }
+    return std::nullopt;
 }
 
 Rect DialogRect(const Scene& scene) {

@@ -46,6 +46,14 @@ struct DialogEntry {
 };
 [[nodiscard]] std::vector<DialogEntry> DialogEntries(const Scene& scene);
 [[nodiscard]] QString DialogName(const Scene& scene);
+// What a screen reader reads of the open window beyond its items, if anything.
+[[nodiscard]] QString DialogDescription(const Scene& scene);
+// What an item is known by while its window stays open: a button by what it
+// does, a text by its place. Rows the host fills in later move the buttons
+// down the list, and must not make a button another.
+[[nodiscard]] int DialogItemKey(const std::vector<DialogEntry>& entries, std::size_t position);
+[[nodiscard]] std::optional<std::size_t> DialogItemAt(const std::vector<DialogEntry>& entries,
+                                                      int key);
 
 // Where things lie on the stage.
 [[nodiscard]] Rect DialogRect(const Scene& scene);

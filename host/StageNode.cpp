@@ -1,10 +1,11 @@
 #include "host/StageNode.h"
 
+#include "host/NameFieldAccessible.h"
 #include "host/StageAccessible.h"
-
 #include "host/StagePort.h"
 #include "screens/art/StagePainter.h"
 
+#include <QLineEdit>
 #include <QWindow>
 
 #include <algorithm>
@@ -24,7 +25,9 @@ bool StageNode::isValid() const {
         return scene.Windows().AnyOpen() && scene.Windows().Generation() == opening_;
     case NodeKind::DialogItem:
         return scene.Windows().Generation() == opening_ &&
-               index_ < static_cast<int>(DialogEntries(scene).size());
+               DialogItemAt(DialogEntries(scene), index_).has_value();
+    case NodeKind::News:
+        return NewsText(port_, index_).has_value();
     default:
         return true;
     }
@@ -62,7 +65,15 @@ QAccessibleInterface* StageNode::child(int index) const {
     if (kind_ == NodeKind::Board) {
         return NodeFor(port_, NodeKind::Cell, ReadingOrder()[static_cast<std::size_t>(index)]);
     }
-    return NodeFor(port_, NodeKind::DialogItem, index);
+    const std::vector<DialogEntry> entries = DialogEntries(port_->scene());
+    const auto position = static_cast<std::size_t>(index);
+    if (entries.at(position).role == QAccessible::EditableText) {
+        // The line edit the player types in, with its caret and text.
+        if (QWidget* field = NameFieldOf(port_->widget()); field != nullptr && field->isVisible()) {
+            return QAccessible::queryAccessibleInterface(field);
+        }
+    }
+    return NodeFor(port_, NodeKind::DialogItem, DialogItemKey(entries, position));
 }
 
 int StageNode::childCount() const {
@@ -111,11 +122,13 @@ QString StageNode::text(QAccessible::Text t) const {
     case NodeKind::Cell:
         return t == QAccessible::Name ? CellName() : QString();
     case NodeKind::Dialog:
-        return t == QAccessible::Name ? DialogName(scene) : QString();
+        return t == QAccessible::Name          ? DialogName(scene)
+               : t == QAccessible::Description ? DialogDescription(scene)
+                                               : QString();
     case NodeKind::DialogItem:
         return DialogItemText(t);
     case NodeKind::News:
-        return t == QAccessible::Name ? News(port_) : QString();
+        return t == QAccessible::Name ? NewsText(port_, index_).value_or(QString()) : QString();
     }
     return {};
 }
@@ -136,7 +149,9 @@ QString StageNode::DialogItemText(QAccessible::Text t) const {
 }
 
 DialogEntry StageNode::Entry() const {
-    return DialogEntries(port_->scene())[static_cast<std::size_t>(index_)];
+    const std::vector<DialogEntry> entries = DialogEntries(port_->scene());
+    const auto at = DialogItemAt(entries, index_);
+    return at ? entries[*at] : DialogEntry{QAccessible::NoRole, {}, std::nullopt};
 }
 
 Rect StageNode::StageRect() const {

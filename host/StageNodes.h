@@ -10,8 +10,8 @@ namespace hexhive {
 
 class StagePort;
 
-// News: the latest thing the game announced (a move, a clearing, new balls, the
-// end of the game), which a screen reader speaks as it appears.
+// News: one thing the game announced (a move, a clearing, new balls, the end of
+// the game), numbered in order, which a screen reader speaks as it appears.
 enum class NodeKind { TopBar, Score, Level, Board, Cell, Dialog, DialogItem, News };
 
 // The node of the given kind and number (top-bar button 0 to 6, cell 0 to 60, item

@@ -2,7 +2,10 @@
 
 #include "game/CellNames.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace hexhive {
 
@@ -22,7 +25,7 @@ std::string ShapeName(const ClearedShape& shape) {
     switch (shape.kind) {
     case ShapeKind::Ring:
         // A ring around a ball takes that ball with it.
-        return shape.balls > 5 ? "Ring of six with its centre" : "Ring of six";
+        return shape.balls > 5 ? "Ring of six and its centre" : "Ring of six";
     case ShapeKind::Line: {
         const auto length = static_cast<std::size_t>(shape.balls + 1);
         return "Line of " + std::string(length < kNumberWords.size() ? kNumberWords.at(length)
@@ -34,6 +37,36 @@ std::string ShapeName(const ClearedShape& shape) {
         return "Diamond";
     }
     return "Shape";
+}
+
+// Cells in reading order: by row, then from the west.
+std::vector<int> InReadingOrder(std::vector<int> cells) {
+    const auto key = [](int cell) {
+        const auto at = static_cast<std::size_t>(cell);
+        return std::pair(Rows().row.at(at), Rows().place.at(at));
+    };
+    std::sort(cells.begin(), cells.end(), [&](int a, int b) { return key(a) < key(b); });
+    return cells;
+}
+
+// Which cells a shape emptied: a line by its two ends, a ring by its centre,
+// the small shapes cell by cell.
+std::string Where(const ClearedShape& shape) {
+    if (shape.kind == ShapeKind::Ring && shape.centre >= 0) {
+        return " around " + CellName(shape.centre);
+    }
+    if (shape.cells.empty()) {
+        return {};
+    }
+    const std::vector<int> cells = InReadingOrder(shape.cells);
+    if (shape.kind == ShapeKind::Line) {
+        return " from " + CellName(cells.front()) + " to " + CellName(cells.back());
+    }
+    std::string at = " at ";
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        at += (i == 0 ? "" : ", ") + CellName(cells[i]);
+    }
+    return at;
 }
 
 // The second and later shapes of a list begin in lower case.
@@ -72,10 +105,10 @@ std::string Say(const BallsAdded& e) {
 std::string Say(const ShapesCleared& e) {
     std::string shapes;
     for (std::size_t i = 0; i < e.shapes.size(); ++i) {
-        const std::string name = ShapeName(e.shapes[i]);
+        const std::string name = ShapeName(e.shapes[i]) + " cleared" + Where(e.shapes[i]);
         shapes += i == 0 ? name : (i + 1 == e.shapes.size() ? " and " : ", ") + Lower(name);
     }
-    return shapes + " cleared, " + Points(e.points) + ", score " + std::to_string(e.score);
+    return shapes + ", " + Points(e.points) + ", score " + std::to_string(e.score);
 }
 std::string Say(const BoardEmptied& e) {
     return "Board empty, " + std::to_string(e.bonus) + " bonus points, score " +

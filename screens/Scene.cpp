@@ -3,8 +3,11 @@
 #include "game/Replay.h"
 #include "game/SavedGame.h"
 #include "screens/Narration.h"
+#include "screens/windows/HelpText.h"
 #include "screens/windows/LevelTexts.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace hexhive {
@@ -41,14 +44,28 @@ void Scene::Start() {
     root_.opAutoClear = 0;
     // The option state is in place before the board's set-up supplies the first balls.
     if (!board_.initialized()) {
+        Announce(kWelcome);
         // A game taken up opens as any start does, under the help window, unless
         // it had ended: then its score save window comes back instead.
-        if (!RestoreSavedGame()) {
+        const bool restored = RestoreSavedGame();
+        if (!restored) {
             board_.Setup();
-            ShowHelpWnd();
-        } else if (!GameOver()) {
+        }
+        // A listener hears the help first and the first balls last, just before play.
+        HearBoard();
+        std::vector<std::string> balls(std::make_move_iterator(announcements_.begin() + 1),
+                                       std::make_move_iterator(announcements_.end()));
+        announcements_.resize(1);
+        if (!restored || !GameOver()) {
             ShowHelpWnd();
         }
+        if (restored) {
+            const auto taken = std::count_if(board_.cells().begin(), board_.cells().end(),
+                                             [](const Cell& cell) { return cell.isBall; });
+            balls.push_back("Your last game is back: score " + root_.stScore + ", " + stLevel_ +
+                            ", " + std::to_string(taken) + " of 61 cells taken");
+        }
+        std::move(balls.begin(), balls.end(), std::back_inserter(announcements_));
         KeepGame(true);
     }
 }
@@ -102,11 +119,6 @@ void Scene::KeepGame(bool now) {
     keeping_.keepGame(text && !text->empty()
                           ? SavedGameText(*text, GameOptions{root_.opLevel, root_.opAutoClear})
                           : std::string());
-}
-
-void Scene::NewGame() {
-    board_.Init();
-    KeepGame(true);
 }
 
 std::string Scene::ResultRecord(int opLevel, std::string_view date, std::string_view name,
@@ -243,6 +255,12 @@ void Scene::HearBoard() {
     }
 }
 
+void Scene::NewGame() {
+    Announce("New game");
+    board_.Init();
+    KeepGame(true);
+}
+
 void Scene::Announce(std::string_view text) {
     HearBoard();
     announcements_.emplace_back(text);
@@ -343,7 +361,9 @@ SetVariableOutcome Scene::SaveAnswered(std::string_view whyNotSaved) {
     if (window == nullptr) {
         return SetVariableOutcome::WindowNotOpen;
     }
-    if (!window->SaveAnswered(whyNotSaved)) {
+    const bool actNow = window->SaveAnswered(whyNotSaved);
+    Announce(SaveOutcome(*window));
+    if (!actNow) {
         return SetVariableOutcome::Written; // Ok itself acts on it
     }
     if (window->State() == ScoreSaveWindow::SaveState::Saved ||
@@ -357,6 +377,21 @@ SetVariableOutcome Scene::SaveAnswered(std::string_view whyNotSaved) {
     }
     Send(channel::kPaint);
     return SetVariableOutcome::Written;
+}
+
+std::string Scene::SaveOutcome(const ScoreSaveWindow& window) const {
+    if (window.State() != ScoreSaveWindow::SaveState::Saved) {
+        std::string why = window.Status();
+        std::replace(why.begin(), why.end(), '\n', ' ');
+        return why;
+    }
+    std::string level = stLevel_;
+    if (!level.empty() && level[0] == 'L') {
+        level[0] = 'l';
+    }
+    return "Saved: " + (window.Name().empty() ? std::string("no name") : window.Name()) + ", " +
+           window.Score() + ", " +
+           (window.Place().empty() ? level : "number " + window.Place() + " at " + level);
 }
 
 void Scene::ReturnToEndedGame() {

@@ -195,6 +195,8 @@ class Scene final : private BoardServices, private WindowServices {
     // The host's answer to a "score": the waiting score save window goes once
     // its result is stored, and shows why when it is not.
     SetVariableOutcome SaveAnswered(std::string_view whyNotSaved);
+    // What a listener hears of the answer: the result saved, or why not and what to do.
+    [[nodiscard]] std::string SaveOutcome(const ScoreSaveWindow& window) const;
 
     template <class W> void ShowWindow(W window = {}) {
         if (windows_.IsOpen<W>()) {

@@ -6,6 +6,7 @@
 #include "channel/CommandChannel.h"
 #include "screens/Buttons.h"
 #include "screens/Geometry.h"
+#include "screens/windows/HelpText.h"
 #include "screens/windows/WindowKeys.h"
 #include "screens/windows/WindowServices.h"
 
@@ -20,8 +21,8 @@ struct HelpWindow {
 
     void AdvanceFace() { faceFrame = faceFrame >= kFaceFrames ? 1 : faceFrame + 1; }
 
-    // The help window leaves the selected ball bouncing: no steps of its own.
-    void Open(WindowServices&) {}
+    // The help window leaves the selected ball bouncing; a listener hears the help.
+    void Open(WindowServices& scene) { scene.Announce(HelpSpoken()); }
     [[nodiscard]] std::vector<Button> Buttons() const {
         return {WindowButton(ButtonId::HelpPlay, "Play", {-92.1, 217.9}, 0.4701),
                 {ButtonId::HelpMarks, BoardRectToStage(kMarksLine.topLeft, kMarksLine.bottomRight)},

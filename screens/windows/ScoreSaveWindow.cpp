@@ -146,7 +146,8 @@ WindowKeys ScoreSaveWindow::Keys() {
 }
 
 bool ScoreSaveWindow::IsField(std::string_view field) {
-    return field == channel::kNameField || field == "stYourScore";
+    return field == channel::kNameField || field == channel::kSavePlaceField ||
+           field == "stYourScore";
 }
 
 void ScoreSaveWindow::Write(std::string_view field, std::string_view value) {
@@ -155,6 +156,8 @@ void ScoreSaveWindow::Write(std::string_view field, std::string_view value) {
         if (!nameTyped_) {
             SetName(value);
         }
+    } else if (field == channel::kSavePlaceField) {
+        place_ = value;
     } else {
         stYourScore = value;
     }

@@ -49,6 +49,10 @@ struct ScoreSaveWindow {
     void NoteClosing();
 
     [[nodiscard]] SaveState State() const { return state_; }
+    // The score of the game that ended, in decimal.
+    [[nodiscard]] const std::string& Score() const { return score_; }
+    // Where the stored result stands in its level's list ("3"), when the host said.
+    [[nodiscard]] const std::string& Place() const { return place_; }
     // What the window tells of the save; empty while nothing was sent.
     [[nodiscard]] const std::string& Status() const { return status_; }
     [[nodiscard]] bool StatusIsProblem() const { return state_ == SaveState::Failed; }
@@ -76,6 +80,7 @@ struct ScoreSaveWindow {
     bool stopping_ = false;
     // The score of the game that ended, which Ok saves whatever game runs meanwhile.
     std::string score_ = "0";
+    std::string place_;
 };
 
 inline constexpr std::string_view kStoppingNote = "Stopping the save...";

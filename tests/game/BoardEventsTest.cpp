@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace hexhive::test {
@@ -88,6 +89,11 @@ TEST_F(BoardEvents, AClearingNamesEveryShapeWithItsPoints) {
     ASSERT_EQ(cleared.shapes.size(), 1u);
     EXPECT_EQ(cleared.shapes[0].kind, ShapeKind::Line);
     EXPECT_EQ(cleared.shapes[0].balls, 4);
+    // The cells it emptied, so that they can be told.
+    std::vector<int> cells = cleared.shapes[0].cells;
+    std::sort(cells.begin(), cells.end());
+    EXPECT_EQ(cells, (std::vector<int>{0, 1, 4, 7, 13}));
+    EXPECT_EQ(cleared.cell, 0);
     EXPECT_EQ(cleared.points, 4);
     EXPECT_EQ(cleared.balls, 5);
     EXPECT_EQ(cleared.score, 14);

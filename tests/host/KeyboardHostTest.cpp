@@ -9,6 +9,7 @@
 #include "host/MoviePlayer.h"
 #include "host/NameField.h"
 #include "host/PlayerMenu.h"
+#include "host/SpokenLine.h"
 #include "host/StageAccessible.h"
 #include "host/StageContent.h"
 #include "host/TForm1.h"
@@ -250,16 +251,28 @@ TEST_F(KeyboardHost, KeysChangedInTheKeyTableActAtOnceAndAtTheNextStart) {
     auto* dialog = player().findChild<KeysDialog*>("KeyList");
     ASSERT_NE(dialog, nullptr);
     auto* table = dialog->findChild<QTableWidget*>("KeyTable");
-    auto* status = dialog->findChild<QLabel*>("KeyStatus");
+    // Tab leaves the table for the buttons.
+    EXPECT_FALSE(table->tabKeyNavigation());
     const auto change = [&](KeyCommand command, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         table->selectRow(static_cast<int>(command));
         dialog->BeginChange();
         QTest::keyClick(table, key, modifiers);
         QApplication::processEvents();
     };
-    change(KeyCommand::East, Qt::Key_Q); // north-west's
-    EXPECT_TRUE(status->text().contains("already the key for move north-west"))
-        << status->text().toStdString();
+    // The prompt, then the refusal: each a new notification that shows with its words.
+    table->selectRow(static_cast<int>(KeyCommand::East));
+    dialog->BeginChange();
+    QAccessibleInterface* prompt = QAccessible::queryAccessibleInterface(dialog->Status());
+    EXPECT_EQ(prompt->role(), QAccessible::Notification);
+    EXPECT_TRUE(prompt->text(QAccessible::Name).startsWith("Press the new key for move east"));
+    QTest::keyClick(table, Qt::Key_Q); // north-west's
+    QApplication::processEvents();
+    QAccessibleInterface* refusal = QAccessible::queryAccessibleInterface(dialog->Status());
+    EXPECT_NE(refusal, prompt);
+    EXPECT_EQ(refusal->role(), QAccessible::Notification);
+    EXPECT_TRUE(refusal->text(QAccessible::Name).contains("already the key for move north-west"))
+        << refusal->text(QAccessible::Name).toStdString();
+    EXPECT_TRUE(dialog->Status()->isVisible());
     change(KeyCommand::East, Qt::Key_L);
     change(KeyCommand::Exit, Qt::Key_F4, Qt::AltModifier);
     EXPECT_EQ(table->item(static_cast<int>(KeyCommand::East), 1)->text(), "L");
@@ -542,24 +555,89 @@ TEST_F(AccessibleStage, EachOpeningOfAWindowHasObjectsOfItsOwn) {
     EXPECT_EQ(second->text(QAccessible::Name), "Options");
 }
 
-TEST_F(AccessibleStage, WhatTheGameAnnouncesAppearsAsANotification) {
-    static std::vector<std::pair<QAccessible::Event, QString>> events;
+TEST_F(AccessibleStage, EachAnnouncementIsANotificationOfItsOwnThatKeepsItsWords) {
+    static std::vector<std::pair<QAccessible::Event, QAccessibleInterface*>> events;
     events.clear();
     SetAnnouncementSink([](QAccessibleEvent* event) {
-        QAccessibleInterface* iface = event->accessibleInterface();
-        events.emplace_back(event->type(), iface ? iface->text(QAccessible::Name) : QString());
+        events.emplace_back(event->type(), event->accessibleInterface());
     });
     Key(Qt::Key_Return); // Play
     player().RunInput([](Scene& scene) { scene.ShowOptionsWnd(); });
     Key(Qt::Key_Tab);   // from Ok round to the first line, the sound
     Key(Qt::Key_Space); // Sound Off
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Space); // Level Expert
     SetAnnouncementSink(nullptr);
-    EXPECT_NE(std::find(events.begin(), events.end(),
-                        std::make_pair(QAccessible::ObjectShow, QStringLiteral("Sound Off"))),
-              events.end());
-    QAccessibleInterface* news = ChildWithRole(Stage(), QAccessible::Notification);
-    ASSERT_NE(news, nullptr);
-    EXPECT_EQ(news->text(QAccessible::Name), "Sound Off");
+    std::vector<QAccessibleInterface*> shown;
+    for (const auto& [type, node] : events) {
+        if (type == QAccessible::ObjectShow && node->role() == QAccessible::Notification) {
+            shown.push_back(node);
+        }
+    }
+    // Read after the next has come, each still says its own words (the first
+    // start's words may come first, once the window is active).
+    ASSERT_GE(shown.size(), 2u);
+    shown.erase(shown.begin(), shown.end() - 2);
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(shown[0]->text(QAccessible::Name), "Sound Off");
+    EXPECT_EQ(shown[1]->text(QAccessible::Name), "Level Expert");
+    EXPECT_EQ(shown[0]->parent(), Stage());
+    EXPECT_GE(Stage()->indexOfChild(shown[0]), 0);
+    EXPECT_EQ(News(&player()), "Level Expert");
+
+    // Older ones go in time, told as they go; the stage keeps a few.
+    for (int i = 0; i < 12; ++i) {
+        Key(Qt::Key_Space);
+    }
+    int kept = 0;
+    for (int i = 0; i < Stage()->childCount(); ++i) {
+        kept += Stage()->child(i)->role() == QAccessible::Notification;
+    }
+    EXPECT_GT(kept, 1);
+    EXPECT_LT(kept, 14);
+}
+
+TEST_F(AccessibleStage, TheNameFieldIsAnEditableTextInItsDialog) {
+    player().RunInput([](Scene& scene) { scene.ShowScoreSaveWnd(12); });
+    auto* field = player().findChild<QLineEdit*>("stName");
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "Kay");
+    QAccessibleInterface* dialog = ChildWithRole(Stage(), QAccessible::Dialog);
+    ASSERT_NE(dialog, nullptr);
+    QAccessibleInterface* name = ChildWithRole(dialog, QAccessible::EditableText);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name, QAccessible::queryAccessibleInterface(field));
+    EXPECT_EQ(name->parent(), dialog);
+    EXPECT_EQ(name->text(QAccessible::Name), "Your name");
+    EXPECT_TRUE(name->state().editable);
+    EXPECT_TRUE(name->state().focused);
+    EXPECT_EQ(Stage()->focusChild(), name);
+    ASSERT_NE(name->textInterface(), nullptr);
+    EXPECT_EQ(name->textInterface()->text(0, name->textInterface()->characterCount()), "Kay");
+    EXPECT_EQ(name->textInterface()->cursorPosition(), 3);
+    name->textInterface()->setCursorPosition(1);
+    EXPECT_EQ(field->cursorPosition(), 1);
+    // Edited through the interface, the window keeps what the field shows.
+    ASSERT_NE(name->editableTextInterface(), nullptr);
+    name->editableTextInterface()->replaceText(0, 3, QStringLiteral("Bo"));
+    EXPECT_EQ(field->text(), "Bo");
+    EXPECT_EQ(scene().NameFieldText(), "Bo");
+}
+
+TEST_F(AccessibleStage, AButtonStaysItselfWhileTheHostFillsTheWindow) {
+    Key(Qt::Key_Return); // Play
+    player().RunInput([](Scene& scene) { scene.ShowScoreTableWnd(); });
+    ASSERT_TRUE(SettleScoreWork(*form_));
+    QAccessibleInterface* dialog = ChildWithRole(Stage(), QAccessible::Dialog);
+    ASSERT_NE(dialog, nullptr);
+    QAccessibleInterface* close = ChildNamed(dialog, "Close");
+    ASSERT_NE(close, nullptr);
+    // A row arrives above the buttons: the object that was Close still is.
+    player().SetVariable("HexBoard.wndScoreTableUp.stName1", "Kay");
+    player().SetVariable("HexBoard.wndScoreTableUp.stScore1", "12");
+    EXPECT_EQ(close->text(QAccessible::Name), "Close");
+    EXPECT_EQ(ChildNamed(dialog, "Close"), close);
+    EXPECT_EQ(Stage()->focusChild(), close);
 }
 
 TEST_F(AccessibleStage, ChangesOfScoreLevelAndFocusAreAnnounced) {

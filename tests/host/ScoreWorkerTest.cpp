@@ -80,7 +80,9 @@ TEST_F(ScoreWorkerTest, AnOvertakenListingIsDroppedAndEachSaveIsAnsweredInOrder)
     close(held);
     worker.Run("score", "d\t(n) Cy\t10");
     ASSERT_TRUE(Settle(worker));
+    // Stored, it stands second of its level, after Bob's 20.
     EXPECT_EQ(got, (Writes{{channel::SaveResultPath(), "another game is saving"},
+                           {channel::SavePlacePath(), "2"},
                            {channel::SaveResultPath(), ""}}));
 }
 
