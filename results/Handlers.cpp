@@ -48,7 +48,7 @@ std::int64_t SteadyNowMs() {
 Handlers::Handlers(Store& store, HandlerOptions options, ErrorLog& errors, WallClock wall,
                    SteadyClock steady)
     : store_(store), options_(std::move(options)), errors_(errors), wall_(wall), steady_(steady),
-      limiter_(options_.publishesPerMinute),
+      limiter_(options_.publishesPerMinute), readLimiter_(options_.readsPerMinute),
       pages_(store, std::move(wall), options_.pageSeconds, options_.cacheBytes, std::move(steady)) {
 }
 
@@ -118,6 +118,16 @@ Reply Handlers::Answer(const Request& request, const Route& route) {
     // enough here, this request was sent to render it.
     if (auto early = Early(request, route, PageCache::Stale::No)) {
         return std::move(*early);
+    }
+    if (!std::holds_alternative<route::Publish>(route) &&
+        !std::holds_alternative<route::Health>(route) && !ReadAllowed(request)) {
+        metrics_.ReadRefused();
+        Reply reply = Problem(429, "Too many pages",
+                              "Your address asked for very many pages in "
+                              "the last minute.",
+                              "Please wait a moment, then load the page again.");
+        reply.With("Retry-After", "5");
+        return Finish(request, std::move(reply));
     }
     try {
         return Finish(request, FromStore(request, route));
@@ -234,7 +244,16 @@ void Handlers::Reload(const HandlerOptions& options) {
     const std::lock_guard lock(reloadLock_);
     options_.trustedProxy = options.trustedProxy;
     options_.publishesPerMinute = options.publishesPerMinute;
+    options_.readsPerMinute = options.readsPerMinute;
     limiter_.SetPerMinute(options.publishesPerMinute);
+    readLimiter_.SetPerMinute(options.readsPerMinute);
+}
+
+bool Handlers::ReadAllowed(const Request& request) {
+    std::unique_lock lock(reloadLock_);
+    const bool limited = options_.readsPerMinute > 0;
+    lock.unlock();
+    return !limited || readLimiter_.Allow(ClientAddress(request), steady_());
 }
 
 std::string Handlers::ClientAddress(const Request& request) const {

@@ -24,6 +24,9 @@ namespace hexhive::results {
 
 struct HandlerOptions {
     int publishesPerMinute = 30;
+    // Pages a client may have rendered from the store a minute; kept pages are
+    // not counted. 0: no limit.
+    int readsPerMinute = 1200;
     // A reverse proxy at this address passes the client's address as the last entry
     // of X-Forwarded-For; from anyone else the header is ignored.
     std::string trustedProxy;
@@ -67,6 +70,7 @@ class Handlers {
     [[nodiscard]] Reply FromStore(const Request& request, const Route& route);
     [[nodiscard]] Reply Health();
     [[nodiscard]] Reply Publish(const Request& request, const route::Publish& publish);
+    [[nodiscard]] bool ReadAllowed(const Request& request);
 
     Store& store_;
     HandlerOptions options_;
@@ -75,6 +79,7 @@ class Handlers {
     WallClock wall_;
     SteadyClock steady_;
     RateLimiter limiter_;
+    RateLimiter readLimiter_;
     KeptPages pages_;
     Metrics metrics_;
     WriteHealth writes_;

@@ -124,6 +124,8 @@ std::string Metrics::Render() const {
         return static_cast<std::int64_t>(c.load(std::memory_order_relaxed));
     };
     one("hexhive_store_errors_total", "counter", "Store calls that failed.", counter(storeErrors_));
+    one("hexhive_reads_refused_total", "counter",
+        "Pages refused to a client over its reading limit.", counter(readsRefused_));
     one("hexhive_store_write_failing", "gauge",
         "1 while the last write of a result failed and none has succeeded since.",
         writeFailing_.load() ? 1 : 0);

@@ -38,6 +38,7 @@ class Metrics {
     void Answered(Route route, int status, double seconds);
     void Published(Publish outcome) { Add(publishes_[static_cast<std::size_t>(outcome)]); }
     void StoreFailed() { Add(storeErrors_); }
+    void ReadRefused() { Add(readsRefused_); }
     void CacheHit() { Add(cacheHits_); }
     void CacheMiss() { Add(cacheMisses_); }
     void ConnectionOpened() {
@@ -74,6 +75,7 @@ class Metrics {
     std::array<Latency, kRoutes> latency_{};
     std::array<Counter, kPublishes> publishes_{};
     Counter storeErrors_{0};
+    Counter readsRefused_{0};
     Counter cacheHits_{0};
     Counter cacheMisses_{0};
     Counter accepted_{0};

@@ -12,7 +12,8 @@ constexpr const char* kUsage =
     "usage: hexhive-results [--listen HOST:PORT] [--database sqlite:PATH | postgresql://...]\n"
     "                       [--password-file FILE] [--connections N] [--threads N]\n"
     "                       [--max-connections N] [--max-per-address N] [--request-timeout S]\n"
-    "                       [--page-seconds S] [--publish-limit N] [--trusted-proxy ADDRESS]\n"
+    "                       [--page-seconds S] [--publish-limit N] [--read-limit N]\n"
+    "                       [--trusted-proxy ADDRESS]\n"
     "                       [--drain-seconds S] [--quiet] [--config FILE]\n"
     "       hexhive-results --help | --version\n"
     "  --config           settings file of name = value lines, the names those below\n"
@@ -29,6 +30,8 @@ constexpr const char* kUsage =
     "  --request-timeout  seconds for a whole request, headers and body (default 10)\n"
     "  --page-seconds     seconds a public page is kept here and by proxies (default 5)\n"
     "  --publish-limit    publishes allowed per client address a minute (default 30)\n"
+    "  --read-limit       pages rendered from the store per client address a minute;\n"
+    "                     kept pages are not counted (default 1200, 0 for none)\n"
     "  --trusted-proxy    the reverse proxy whose X-Forwarded-For names the client\n"
     "  --drain-seconds    on SIGTERM, seconds the requests under way may take to finish\n"
     "                     (default 10)\n"
@@ -136,6 +139,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& give
             ok = ReadInt(value, 0, 3600, line.server.handlers.pageSeconds);
         } else if (option == "--publish-limit") {
             ok = ReadInt(value, 1, 100'000'000, line.server.handlers.publishesPerMinute);
+        } else if (option == "--read-limit") {
+            ok = ReadInt(value, 0, 100'000'000, line.server.handlers.readsPerMinute);
         } else if (option == "--trusted-proxy") {
             line.server.handlers.trustedProxy = value;
         } else if (option == "--drain-seconds") {

@@ -24,7 +24,7 @@ fill_sql() { # the numbers' source, e.g. "generate_series(1, N) AS s(i)"
 }
 
 start_server() { # database log
-  "$server" --listen 127.0.0.1:0 --database "$1" --page-seconds 0 --quiet 2>"$2" &
+  "$server" --listen 127.0.0.1:0 --database "$1" --page-seconds 0 --read-limit 0 --quiet 2>"$2" &
   pid=$!
   port=""
   for _ in $(seq 600); do

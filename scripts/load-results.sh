@@ -44,7 +44,7 @@ trap 'exit 130' INT TERM
 start_server() {
   name=$1 database=$2
   shift 2
-  "$server" --listen 127.0.0.1:0 --database "$database" --publish-limit 100000000 --quiet \
+  "$server" --listen 127.0.0.1:0 --database "$database" --publish-limit 100000000 --read-limit 0 --quiet \
     --max-per-address 100000 --max-connections 15000 "$@" 2>"$work/$name.log" &
   pid=$!
   pids="$pids $pid"

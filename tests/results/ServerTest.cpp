@@ -576,6 +576,27 @@ TEST_F(ServerTest, AResultTheMakerRemovedIsRefusedWhenSentAgain) {
               1);
 }
 
+TEST_F(ServerTest, PagesFromTheStoreAreLimitedPerClientAndKeptOnesAreNot) {
+    ServerOptions options;
+    options.handlers.readsPerMinute = 3;
+    options.handlers.trustedProxy = "127.0.0.1";
+    Start(1000, options);
+    const auto from = [&](const char* client, const std::string& path) {
+        return client_->Get(path, {{"X-Forwarded-For", client}})->status;
+    };
+    // The player's own page is never kept: each one is read from the store.
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(from("10.0.0.1", "/level/1?mine=" + std::to_string(i)), 200) << i;
+    }
+    EXPECT_EQ(from("10.0.0.1", "/level/1?mine=4"), 429);
+    EXPECT_EQ(from("10.0.0.2", "/level/1?mine=4"), 200); // another client
+    EXPECT_EQ(from("10.0.0.2", "/level/1"), 200);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(from("10.0.0.1", "/level/1"), 200) << "a kept page, not counted";
+    }
+    EXPECT_EQ(Series(Get("/metrics")->body, "hexhive_reads_refused_total"), 1);
+}
+
 TEST_F(ServerTest, AReloadChangesTheProxyAndThePublishLimit) {
     Start(1000);
     const auto from = [&](const char* client, const std::string& score) {
