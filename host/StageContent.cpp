@@ -28,9 +28,10 @@ void AddHelpTexts(std::vector<DialogEntry>& entries, const Scene& scene) {
                 "click on it and then on the destination cell; balls can only go through free "
                 "cells. Try to score as many points as possible, the simple three and "
                 "four-balls patterns will ease your task in dire situations."));
-    entries.push_back({QAccessible::Button,
-                       FromScene(std::string(ColourMarksText(scene.ColourMarks()))),
-                       ButtonId::HelpMarks});
+    entries.push_back(
+        {QAccessible::Button,
+         FromScene(std::string(ColourMarksText(scene.ColourMarks(), scene.ColourMarksKept()))),
+         ButtonId::HelpMarks});
     entries.push_back(
         {QAccessible::Button, FromScene(std::string(kKeysLineText)), ButtonId::HelpKeys});
 }
