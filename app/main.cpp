@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     // The name gives the window class "hexhive", which the desktop entry names,
     // so that task bars group the window with its launcher and show its icon.
     QApplication::setApplicationName("hexhive");
-    // The player's keys and colour marks live in ~/.config/hexhive/hexhive.conf.
+    // Qt's own files of the program go under this name.
     QApplication::setOrganizationName("hexhive");
     QApplication::setApplicationDisplayName("HexHive");
     QApplication::setDesktopFileName("io.github.hexhive.HexHive");

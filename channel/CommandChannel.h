@@ -25,6 +25,8 @@ inline constexpr std::string_view kEndDrag = "2";
 // were switched ("on" or "off"), and the key table was asked for.
 inline constexpr std::string_view kColourMarks = "marks";
 inline constexpr std::string_view kKeys = "keys";
+// An option was changed: "level sound autoClear", each as the root counts it.
+inline constexpr std::string_view kOptions = "options";
 // Cancel pressed while a "score" waits: stop it if it has not been stored yet.
 inline constexpr std::string_view kStopSave = "stopsave";
 
@@ -37,6 +39,9 @@ inline constexpr std::string_view kScoreTableWindow = "wndScoreTableUp";
 // Root fields, addressed without a board or window part.
 inline constexpr std::string_view kRootScore = "stScore";
 inline constexpr std::string_view kRootLevel = "stLevel";
+// Why the colour marks just switched could not be kept for the next run; empty
+// once they are.
+inline constexpr std::string_view kRootMarksNotKept = "stMarksNotKept";
 // The score save window's name field.
 inline constexpr std::string_view kNameField = "stName";
 // The score save window's answer to each "score": empty once the result is

@@ -54,8 +54,8 @@ bool IsFunctionKey(Qt::Key key) {
     return key >= Qt::Key_F1 && key <= Qt::Key_F35;
 }
 
-QString SettingName(KeyCommand command) {
-    return QStringLiteral("keys/") + QString::fromLatin1(Info(command).settingName);
+std::string SettingName(KeyCommand command) {
+    return std::string("keys/") + Info(command).settingName;
 }
 
 } // namespace
@@ -130,20 +130,23 @@ KeyBindings KeyBindings::Defaults() {
     return bindings;
 }
 
-KeyBindings KeyBindings::Load(const QSettings& settings) {
+KeyBindings KeyBindings::Load(const PlayerSettings& settings, std::vector<std::string>* unused) {
     KeyBindings bindings = Defaults();
+    std::vector<std::string> notUsed;
     std::vector<KeyCommand> rebound;
     for (int i = 0; i < kKeyCommands; ++i) {
         const auto command = static_cast<KeyCommand>(i);
-        const QVariant entry = settings.value(SettingName(command));
-        if (!entry.isValid()) {
+        const std::optional<std::string> entry = settings.Get(SettingName(command));
+        if (!entry) {
             continue;
         }
         const QKeySequence sequence =
-            QKeySequence::fromString(entry.toString(), QKeySequence::PortableText);
+            QKeySequence::fromString(QString::fromStdString(*entry), QKeySequence::PortableText);
         if (sequence.count() == 1 && !ShapeRefusal(command, sequence[0])) {
             bindings.keys_.at(static_cast<std::size_t>(i)) = {sequence[0]};
             rebound.push_back(command);
+        } else {
+            notUsed.push_back(SettingName(command));
         }
     }
     // Entries that would share a key go back to their defaults, until none does;
@@ -153,6 +156,24 @@ KeyBindings KeyBindings::Load(const QSettings& settings) {
             const auto& keys = bindings.KeysFor(command);
             if (std::find(keys.begin(), keys.end(), *shared) != keys.end()) {
                 bindings.keys_.at(static_cast<std::size_t>(command)) = Defaults().KeysFor(command);
+                notUsed.push_back(SettingName(command));
+            }
+        }
+    }
+    // Names of no command.
+    for (const std::string& key : settings.Keys()) {
+        bool known = false;
+        for (int i = 0; i < kKeyCommands; ++i) {
+            known = known || key == SettingName(static_cast<KeyCommand>(i));
+        }
+        if (key.starts_with("keys/") && !known) {
+            notUsed.push_back(key);
+        }
+    }
+    if (unused != nullptr) {
+        for (const std::string& key : notUsed) {
+            if (std::find(unused->begin(), unused->end(), key) == unused->end()) {
+                unused->push_back(key);
             }
         }
     }
@@ -172,19 +193,24 @@ std::optional<QKeyCombination> KeyBindings::SharedKey() const {
     return std::nullopt;
 }
 
-void KeyBindings::Save(QSettings& settings) const {
+std::vector<PlayerSettings::Change> KeyBindings::ChangesFrom(const KeyBindings& before) const {
     const KeyBindings defaults = Defaults();
+    std::vector<PlayerSettings::Change> changes;
     for (int i = 0; i < kKeyCommands; ++i) {
         const auto command = static_cast<KeyCommand>(i);
-        const QString name = SettingName(command);
         const auto& keys = KeysFor(command);
+        if (keys == before.KeysFor(command)) {
+            continue; // its entry, usable or not, stays as it is
+        }
         if (keys == defaults.KeysFor(command)) {
-            settings.remove(name);
+            changes.emplace_back(SettingName(command), std::nullopt);
         } else {
-            settings.setValue(name,
-                              QKeySequence(keys.front()).toString(QKeySequence::PortableText));
+            changes.emplace_back(
+                SettingName(command),
+                QKeySequence(keys.front()).toString(QKeySequence::PortableText).toStdString());
         }
     }
+    return changes;
 }
 
 std::optional<KeyCommand> KeyBindings::CommandFor(QKeyCombination key) const {

@@ -4,8 +4,9 @@
 // Two commands never share a key. The keys of an open window (Tab, Enter, Escape,
 // Space) and of the menu are fixed, as in every dialog of the desktop.
 
+#include "host/PlayerSettings.h"
+
 #include <QKeyCombination>
-#include <QSettings>
 #include <QString>
 
 #include <array>
@@ -52,9 +53,13 @@ class KeyBindings {
   public:
     [[nodiscard]] static KeyBindings Defaults();
     // The player's keys from the settings; a command whose entry is missing or
-    // unreadable, or would share a key with another, keeps its default keys.
-    [[nodiscard]] static KeyBindings Load(const QSettings& settings);
-    void Save(QSettings& settings) const;
+    // unreadable, or would share a key with another, keeps its default keys. The
+    // entries not used (those, and names of no command) go into `unused`.
+    [[nodiscard]] static KeyBindings Load(const PlayerSettings& settings,
+                                          std::vector<std::string>* unused = nullptr);
+    // The settings' changes that keep these keys where they differ from `before`:
+    // a command back at its default keys loses its entry.
+    [[nodiscard]] std::vector<PlayerSettings::Change> ChangesFrom(const KeyBindings& before) const;
 
     // The command a key press means; a keypad key also counts as the key it
     // stands for when nothing is bound to the keypad one itself.

@@ -28,8 +28,7 @@ QString KeysOf(const KeyBindings& bindings, KeyCommand command) {
 
 } // namespace
 
-KeysDialog::KeysDialog(KeyBindings bindings, std::function<void(const KeyBindings&)> changed,
-                       QWidget* parent)
+KeysDialog::KeysDialog(KeyBindings bindings, Changed changed, QWidget* parent)
     : QDialog(parent), bindings_(std::move(bindings)), changed_(std::move(changed)) {
     setObjectName("KeyList");
     setWindowTitle(QStringLiteral("Keys"));
@@ -144,10 +143,19 @@ void KeysDialog::RestoreDefaults() {
 void KeysDialog::Apply(const KeyBindings& bindings, const QString& status) {
     const int row = table_->currentRow();
     bindings_ = bindings;
-    changed_(bindings_);
+    const std::optional<QString> notKept = changed_(bindings_);
     Fill();
     table_->selectRow(row);
-    Tell(status);
+    // Never shown as done when it is not kept.
+    QString done = status;
+    if (done.endsWith(QLatin1Char('.'))) {
+        done.chop(1);
+    }
+    Tell(notKept ? done +
+                       QStringLiteral(": in force now, but not kept for the next "
+                                      "start (") +
+                       *notKept + QStringLiteral(")")
+                 : status);
 }
 
 } // namespace hexhive

@@ -22,9 +22,10 @@ class SpokenLine;
 class KeysDialog final : public QDialog {
     Q_OBJECT
   public:
-    // `changed` is told of every new set of keys, to put them in force and keep them.
-    KeysDialog(KeyBindings bindings, std::function<void(const KeyBindings&)> changed,
-               QWidget* parent);
+    // `changed` is told of every new set of keys, to put them in force and keep
+    // them; it answers why they could not be kept, if so.
+    using Changed = std::function<std::optional<QString>(const KeyBindings&)>;
+    KeysDialog(KeyBindings bindings, Changed changed, QWidget* parent);
 
     [[nodiscard]] const KeyBindings& Bindings() const { return bindings_; }
     // The next key pressed becomes the selected command's, when it may.
@@ -45,7 +46,7 @@ class KeysDialog final : public QDialog {
     void Tell(const QString& text);
 
     KeyBindings bindings_;
-    std::function<void(const KeyBindings&)> changed_;
+    Changed changed_;
     QTableWidget* table_ = nullptr;
     SpokenLine* status_ = nullptr;
     QPushButton* change_ = nullptr;

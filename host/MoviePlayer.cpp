@@ -38,6 +38,9 @@ MoviePlayer::~MoviePlayer() {
 }
 
 void MoviePlayer::Play() {
+    // The options the player left at the last run, in force for the first game.
+    const PlayerMenu::Options& options = menu_->StartOptions();
+    scene().KeepStartOptions(options.level, options.sound, options.autoClear);
     // Root script, then the board; its first commands reach whoever listens now.
     clock_.Start();
     menu_->RestoreColourMarks();

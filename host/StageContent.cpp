@@ -39,9 +39,10 @@ void AddHelpTexts(std::vector<DialogEntry>& entries, const Scene& scene) {
                 QString::fromLatin1(row.points.data(), static_cast<qsizetype>(row.points.size())) +
                 QStringLiteral(" points"));
     }
-    entries.push_back({QAccessible::Button,
-                       FromScene(std::string(ColourMarksText(scene.ColourMarks()))),
-                       ButtonId::HelpMarks});
+    entries.push_back(
+        {QAccessible::Button,
+         FromScene(std::string(ColourMarksText(scene.ColourMarks(), scene.ColourMarksKept()))),
+         ButtonId::HelpMarks});
     entries.push_back(
         {QAccessible::Button, FromScene(std::string(kKeysLineText)), ButtonId::HelpKeys});
 }

@@ -10,6 +10,8 @@
 #include "host/ScoreWorker.h"
 #include "scores/ScoreCommands.h"
 #include "screens/text/EightBitText.h"
+#include "screens/windows/LevelTexts.h"
+#include "screens/windows/OptionsWindow.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -196,7 +198,7 @@ void TForm1::SWFFSCommand(QObject*, const QString& command, const QString& args)
         void (TForm1::*action)(const std::string&);
     };
     // Names compare byte for byte, case and blanks included.
-    static constexpr std::array<Row, 8> table = {{
+    static constexpr std::array<Row, 9> table = {{
         {channel::kExit, &TForm1::CommandExit},
         {channel::kPaint, &TForm1::CommandPaint},
         {channel::kSmall, &TForm1::CommandSmall},
@@ -205,6 +207,7 @@ void TForm1::SWFFSCommand(QObject*, const QString& command, const QString& args)
         {channel::kEndDrag, &TForm1::CommandEndDrag},
         {channel::kColourMarks, &TForm1::CommandColourMarks},
         {channel::kKeys, &TForm1::CommandKeys},
+        {channel::kOptions, &TForm1::CommandOptions},
     }};
     const std::string name = ToEightBit(command);
     const std::string argument = ToEightBit(args);
@@ -252,7 +255,20 @@ void TForm1::CommandStartDrag(const std::string&) {
 }
 
 void TForm1::CommandColourMarks(const std::string& onOrOff) {
-    SWF->Menu()->KeepColourMarks(onOrOff == "on");
+    const std::optional<std::string> notKept = SWF->Menu()->KeepColourMarks(onOrOff == "on");
+    SWF->SetVariable(std::string(channel::kRootMarksNotKept), notKept.value_or(""));
+}
+
+void TForm1::CommandOptions(const std::string& options) {
+    // A line whose change could not be kept says so in the options window.
+    for (const std::string& field : SWF->Menu()->KeepOptions(options)) {
+        const RootState& root = SWF->scene().Root();
+        const std::string_view text = field == "stLevel"   ? LevelText(root.opLevel)
+                                      : field == "stSound" ? SoundText(root.opSound)
+                                                           : AutoClearText(root.opAutoClear);
+        SWF->SetVariable(channel::WindowFieldPath(channel::kOptionsWindow, field),
+                         std::string(text) + " (not kept)");
+    }
 }
 
 void TForm1::CommandKeys(const std::string&) {

@@ -62,6 +62,7 @@ class TForm1 final : public QWidget {
     // The player's own settings: colour marks switched, the key table asked for.
     void CommandColourMarks(const std::string& onOrOff);
     void CommandKeys(const std::string& args);
+    void CommandOptions(const std::string& options);
     void EndDrag();
     void ScoreAnswered();
     // SIGTERM (a logout) closes the window as Exit does.

@@ -39,9 +39,10 @@ void Scene::Start() {
     }
     initialized_ = true;
     Send(channel::kShowMenu, "false");
-    root_.opLevel = 0;
-    root_.opSound = 0;
-    root_.opAutoClear = 0;
+    root_.opLevel = startOptions_.opLevel;
+    root_.opSound = startOptions_.opSound;
+    root_.opAutoClear = startOptions_.opAutoClear;
+    stLevel_ = LevelText(root_.opLevel);
     // The option state is in place before the board's set-up supplies the first balls.
     if (!board_.initialized()) {
         Announce(kWelcome);
@@ -280,6 +281,10 @@ SetVariableOutcome Scene::SetVariable(std::string_view path, std::string_view va
         stLevel_ = value;
         return SetVariableOutcome::Written;
     }
+    if (path == channel::kRootMarksNotKept) {
+        marksKept_ = value.empty();
+        return SetVariableOutcome::Written;
+    }
     if (path == channel::SaveResultPath()) {
         return SaveAnswered(value);
     }
@@ -338,6 +343,12 @@ void Scene::NoteNameLeftOut() {
     if (auto* window = windows_.Get<ScoreSaveWindow>()) {
         window->NoteLeftOut();
     }
+}
+
+void Scene::KeepStartOptions(int opLevel, int opSound, int opAutoClear) {
+    startOptions_.opLevel = opLevel;
+    startOptions_.opSound = opSound;
+    startOptions_.opAutoClear = opAutoClear;
 }
 
 void Scene::NoteClosingAfterSave() {

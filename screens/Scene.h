@@ -107,6 +107,11 @@ class Scene final : private BoardServices, private WindowServices {
     // The game closes once the result being saved is stored: the score save
     // window, open or set aside, says so.
     void NoteClosingAfterSave();
+    // The options the player left at the last run, in force from the start
+    // (before Start); the first run's are Novice, sound and auto clear on.
+    void KeepStartOptions(int opLevel, int opSound, int opAutoClear);
+    // Whether the colour marks as last switched could be kept for the next run.
+    [[nodiscard]] bool ColourMarksKept() const { return marksKept_; }
     // A button pressed from the keyboard: its action runs as on a mouse release over
     // it, when the button takes presses now; false otherwise.
     bool ActivateButton(ButtonId id);
@@ -239,6 +244,8 @@ class Scene final : private BoardServices, private WindowServices {
     KeyCursor cursor_;
     bool keyboardInUse_ = false;
     bool colourMarks_ = false;
+    bool marksKept_ = true;
+    RootState startOptions_;
     // The focus mark, valid for the opening of the window it was moved in.
     FocusStop focus_;
     unsigned focusGeneration_ = 0;

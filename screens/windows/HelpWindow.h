@@ -53,8 +53,12 @@ struct HelpWindow {
     static constexpr LineBox kKeysLine{{-270, 110}, {-50, 136}};
 };
 
-// What the help window's marks line says.
-[[nodiscard]] inline std::string_view ColourMarksText(bool on) {
+// What the help window's marks line says; `kept` false when the last switch
+// could not be kept for the next run.
+[[nodiscard]] inline std::string_view ColourMarksText(bool on, bool kept = true) {
+    if (!kept) {
+        return on ? "Colour marks: On (not kept)" : "Colour marks: Off (not kept)";
+    }
     return on ? "Colour marks: On" : "Colour marks: Off";
 }
 inline constexpr std::string_view kKeysLineText = "Keys: see or change them";

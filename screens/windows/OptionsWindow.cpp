@@ -58,6 +58,13 @@ AfterRelease OptionsWindow::Release(ButtonId id, WindowServices& scene) {
         root.opAutoClear = NextOption(root.opAutoClear, 1);
         stClear = AutoClearText(root.opAutoClear);
         scene.Announce(stClear);
+    }
+    if (id == ButtonId::OptionsLevel || id == ButtonId::OptionsSound ||
+        id == ButtonId::OptionsAutoClear) {
+        // The host keeps the options for the next run.
+        scene.Send(channel::kOptions, std::to_string(root.opLevel) + " " +
+                                          std::to_string(root.opSound) + " " +
+                                          std::to_string(root.opAutoClear));
     } else if (id == ButtonId::OptionsOk) {
         stLevel = LevelText(root.opLevel);
         scene.SetLevelDisplay(stLevel);

@@ -290,8 +290,9 @@ TEST_F(Host, NameFieldLineEditFollowsTheSceneBothWays) {
 
     edit->selectAll();
     edit->insert(QString::fromUtf8("Łu\tcy"));
-    EXPECT_EQ(scene.NameFieldText(), "?ucy");
-    EXPECT_EQ(edit->text(), "?ucy");
+    // Ł is none of the table's letters, and a tab would split its line.
+    EXPECT_EQ(scene.NameFieldText(), "ucy");
+    EXPECT_EQ(edit->text(), "ucy");
 
     scene.HideScoreSaveWnd();
     form_->Player()->Repaint();
@@ -345,7 +346,7 @@ TEST_F(NameFieldKeys, EscapeCancelsAndSavesNothing) {
     EXPECT_FALSE(std::filesystem::exists("table.dat"));
 }
 
-TEST_F(NameFieldKeys, ACharacterTurnedIntoAQuestionMarkLeavesTheCaretInPlace) {
+TEST_F(NameFieldKeys, ACharacterTheTableCannotHoldIsLeftOutWithTheCaretInPlace) {
     QLineEdit* edit = OpenScoreSave();
     Type(edit, "Ann");
     const struct {
@@ -354,9 +355,8 @@ TEST_F(NameFieldKeys, ACharacterTurnedIntoAQuestionMarkLeavesTheCaretInPlace) {
         const char* shown;
         int caret;
     } cases[] = {
-        {"Ł", false, "A?nn", 2},
-        {"😀", false, "A?nn", 2}, // two UTF-16 units, one "?"
-        {"é", false, "Aénn", 2},
+        {"Ł", false, "Ann", 1},     {"😀", false, "Ann", 1}, // two UTF-16 units, both left out
+        {"?", false, "A?nn", 2},    {"é", false, "Aénn", 2},
         {"x\ty", true, "Axynn", 3}, // a pasted tab is dropped
     };
     for (const auto& c : cases) {

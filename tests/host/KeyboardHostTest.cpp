@@ -24,13 +24,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSettings>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "../scores/Unprivileged.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <pwd.h>
+#include <sstream>
 #include <vector>
 
 namespace hexhive::test {
@@ -137,34 +142,39 @@ TEST(KeyBindings, ARemappedKeyIsTheCommandsOnlyKeyAndNeverShared) {
 }
 
 TEST(KeyBindings, KeptInTheSettingsAndBadEntriesFallBackToDefaults) {
-    const QString file = QString::fromStdString(
-        (std::filesystem::temp_directory_path() / "hexhive-keys-test.ini").string());
-    QFile::remove(file);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("hexhive-keys-test-" + std::to_string(getpid()) + ".conf");
+    std::filesystem::remove(file);
     KeyBindings changed = KeyBindings::Defaults();
     ASSERT_TRUE(changed.Rebind(KeyCommand::East, QKeyCombination(Qt::Key_L)));
     {
-        QSettings settings(file, QSettings::IniFormat);
-        changed.Save(settings);
-        settings.setValue(QStringLiteral("keys/west"), QStringLiteral("no such key+++"));
+        PlayerSettings settings(file, nullptr);
+        auto changes = changed.ChangesFrom(KeyBindings::Defaults());
+        changes.emplace_back("keys/west", "no such key+++");
         // Two entries that claim one key: neither gets it.
-        settings.setValue(QStringLiteral("keys/north-west"), QStringLiteral("K"));
-        settings.setValue(QStringLiteral("keys/south-west"), QStringLiteral("K"));
+        changes.emplace_back("keys/north-west", "K");
+        changes.emplace_back("keys/south-west", "K");
+        ASSERT_EQ(settings.Write(changes), std::nullopt);
     }
-    QSettings settings(file, QSettings::IniFormat);
-    const KeyBindings loaded = KeyBindings::Load(settings);
+    PlayerSettings settings(file, nullptr);
+    std::vector<std::string> unused;
+    const KeyBindings loaded = KeyBindings::Load(settings, &unused);
     EXPECT_EQ(loaded.KeysFor(KeyCommand::East), changed.KeysFor(KeyCommand::East));
     EXPECT_EQ(loaded.KeysFor(KeyCommand::West), KeyBindings::Defaults().KeysFor(KeyCommand::West));
     EXPECT_EQ(loaded.KeysFor(KeyCommand::NorthWest),
               KeyBindings::Defaults().KeysFor(KeyCommand::NorthWest));
     EXPECT_EQ(loaded.KeysFor(KeyCommand::SouthWest),
               KeyBindings::Defaults().KeysFor(KeyCommand::SouthWest));
-    QFile::remove(file);
+    std::sort(unused.begin(), unused.end());
+    EXPECT_EQ(unused,
+              (std::vector<std::string>{"keys/north-west", "keys/south-west", "keys/west"}));
+    std::filesystem::remove(file);
 }
 
 class KeyboardHost : public ::testing::Test {
   protected:
     void SetUp() override {
-        QSettings().clear();
+        std::filesystem::remove(PlayerSettings::DefaultPath());
         folder_ = std::filesystem::temp_directory_path() /
                   ("hexhive-keys-" +
                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -669,6 +679,227 @@ TEST_F(AccessibleStage, ChangesOfScoreLevelAndFocusAreAnnounced) {
     EXPECT_TRUE(seen(QAccessible::NameChanged, "Level Expert"));
     EXPECT_TRUE(seen(QAccessible::ValueChanged, "Level Expert"));
     EXPECT_TRUE(seen(QAccessible::DialogStart, "Options"));
+}
+
+} // namespace
+} // namespace hexhive::test
+
+namespace hexhive::test {
+namespace {
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The player's settings as the game meets them at start and as the player
+// changes them: read, never rewritten unasked, and what cannot be used is kept.
+class PlayerSettingsHost : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        file_ = PlayerSettings::DefaultPath();
+        std::filesystem::remove_all(file_.parent_path());
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("hexhive-settings-game-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder_);
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+    }
+    void TearDown() override {
+        form_.reset();
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+        std::filesystem::remove_all(file_.parent_path());
+    }
+    // The game starts, with what it says on stderr of the settings.
+    std::string Start() {
+        form_.reset();
+        ::testing::internal::CaptureStderr();
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+        QApplication::processEvents();
+        std::istringstream said(::testing::internal::GetCapturedStderr());
+        std::string lines;
+        for (std::string line; std::getline(said, line);) {
+            if (line.find("settings") != std::string::npos) {
+                lines += line + "\n";
+            }
+        }
+        return lines;
+    }
+    MoviePlayer& player() { return *form_->Player(); }
+    void Press(ButtonId id) {
+        player().RunInput([id](Scene& scene) { (void)scene.ActivateButton(id); });
+    }
+
+    std::filesystem::path file_, folder_, previous_;
+    std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(PlayerSettingsHost, AFirstRunWritesNothingAndStartsWithTheFirstOptions) {
+    EXPECT_EQ(Start(), "");
+    EXPECT_FALSE(std::filesystem::exists(file_));
+    const RootState& root = player().scene().Root();
+    EXPECT_EQ(root.opLevel, 0);
+    EXPECT_EQ(root.opSound, 0);
+    EXPECT_EQ(root.opAutoClear, 0);
+    EXPECT_FALSE(player().scene().ColourMarks());
+}
+
+TEST_F(PlayerSettingsHost, EntriesTheGameCannotUseAreNamedOnceAndKept) {
+    const std::string text = "[General]\ncolour-marks=true\nzoom=3\n\n"
+                             "[keys]\neast=L\nwest=Ctrl+Q\nfly=K\n\n"
+                             "[options]\nlevel=master\nsound=loud\n";
+    WriteText(file_, text);
+    const auto written = std::filesystem::last_write_time(file_);
+    const std::string said = Start();
+    // One line naming each entry not used.
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    for (const char* entry : {"zoom=3", "keys/west=Ctrl+Q", "keys/fly=K", "options/sound=loud"}) {
+        EXPECT_NE(said.find(entry), std::string::npos) << entry << " in " << said;
+    }
+    EXPECT_EQ(said.find("keys/east"), std::string::npos) << said;
+    // What could be used is in force; the file is as it was.
+    EXPECT_EQ(player().Menu()->Bindings().KeysFor(KeyCommand::East),
+              std::vector<QKeyCombination>{QKeyCombination(Qt::Key_L)});
+    EXPECT_EQ(player().scene().Root().opLevel, 2);
+    EXPECT_EQ(player().scene().Root().opSound, 0);
+    EXPECT_TRUE(player().scene().ColourMarks());
+    EXPECT_EQ(FileText(file_), text);
+    EXPECT_EQ(std::filesystem::last_write_time(file_), written);
+
+    // A change the player makes is written, and every other entry stays.
+    Press(ButtonId::Options);
+    Press(ButtonId::OptionsAutoClear);
+    const std::string after = FileText(file_);
+    for (const char* entry : {"zoom=3", "west=Ctrl+Q", "fly=K", "sound=loud", "east=L",
+                              "level=master", "colour-marks=true", "auto-clear=off"}) {
+        EXPECT_NE(after.find(entry), std::string::npos) << entry << " in " << after;
+    }
+}
+
+TEST_F(PlayerSettingsHost, OptionsMarksAndKeysAreKeptForTheNextStart) {
+    Start();
+    Press(ButtonId::Options);
+    Press(ButtonId::OptionsLevel);
+    Press(ButtonId::OptionsSound);
+    Press(ButtonId::OptionsOk);
+    player().RunInput([](Scene& scene) { scene.ToggleColourMarks(); });
+    player().Menu()->ShowKeys();
+    QApplication::processEvents();
+    auto* dialog = player().findChild<KeysDialog*>("KeyList");
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QTableWidget*>("KeyTable")->selectRow(static_cast<int>(KeyCommand::East));
+    dialog->BeginChange();
+    QTest::keyClick(dialog->findChild<QTableWidget*>("KeyTable"), Qt::Key_L);
+    EXPECT_EQ(dialog->findChild<QLabel*>("KeyStatus")->text(), "Move east: L");
+
+    Start();
+    const RootState& root = player().scene().Root();
+    EXPECT_EQ(root.opLevel, 1);
+    EXPECT_EQ(root.opSound, 1);
+    EXPECT_EQ(root.opAutoClear, 0);
+    EXPECT_EQ(player().scene().stLevel(), "Level Expert");
+    EXPECT_TRUE(player().scene().ColourMarks());
+    EXPECT_EQ(player().Menu()->Bindings().KeysFor(KeyCommand::East),
+              std::vector<QKeyCombination>{QKeyCombination(Qt::Key_L)});
+}
+
+// The settings' folder cannot be made (a file stands in its way): every change
+// is in force now, and where it was made says it is not kept.
+TEST_F(PlayerSettingsHost, AChangeThatCannotBeKeptSaysSoWhereItWasMade) {
+    WriteText(file_.parent_path().parent_path() / "hexhive", "not a folder");
+    std::filesystem::remove_all(file_.parent_path());
+    WriteText(file_.parent_path(), "not a folder");
+    Start();
+    ::testing::internal::CaptureStderr();
+    player().RunInput([](Scene& scene) { scene.ToggleColourMarks(); });
+    EXPECT_TRUE(player().scene().ColourMarks());
+    EXPECT_FALSE(player().scene().ColourMarksKept());
+    EXPECT_EQ(ColourMarksText(true, player().scene().ColourMarksKept()),
+              "Colour marks: On (not kept)");
+
+    Press(ButtonId::Options);
+    Press(ButtonId::OptionsSound);
+    ASSERT_NE(player().scene().Windows().Get<OptionsWindow>(), nullptr);
+    EXPECT_EQ(player().scene().Windows().Get<OptionsWindow>()->stSound, "Sound Off (not kept)");
+    Press(ButtonId::OptionsOk);
+
+    player().Menu()->ShowKeys();
+    QApplication::processEvents();
+    auto* dialog = player().findChild<KeysDialog*>("KeyList");
+    ASSERT_NE(dialog, nullptr);
+    auto* table = dialog->findChild<QTableWidget*>("KeyTable");
+    table->selectRow(static_cast<int>(KeyCommand::East));
+    dialog->BeginChange();
+    QTest::keyClick(table, Qt::Key_L);
+    const QString status = dialog->findChild<QLabel*>("KeyStatus")->text();
+    EXPECT_TRUE(status.startsWith("Move east: L: in force now, but not kept"))
+        << status.toStdString();
+    EXPECT_EQ(player().Menu()->Bindings().KeysFor(KeyCommand::East),
+              std::vector<QKeyCombination>{QKeyCombination(Qt::Key_L)});
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("settings not kept"), std::string::npos) << said;
+    EXPECT_EQ(FileText(file_.parent_path()), "not a folder");
+}
+
+TEST_F(PlayerSettingsHost, AnOversizedSettingsFileIsNotReadAndLeftAsItIs) {
+    std::string text = "[keys]\neast=L\n";
+    text += std::string(PlayerSettings::kLargestFile, '#');
+    WriteText(file_, text);
+    const std::string said = Start();
+    EXPECT_NE(said.find("not read, and left as it is"), std::string::npos) << said;
+    EXPECT_EQ(player().Menu()->Bindings().KeysFor(KeyCommand::East),
+              KeyBindings::Defaults().KeysFor(KeyCommand::East));
+    player().RunInput([](Scene& scene) { scene.ToggleColourMarks(); });
+    EXPECT_FALSE(player().scene().ColourMarksKept());
+    EXPECT_EQ(FileText(file_), text);
+}
+
+// Where the settings live with no XDG_CONFIG_HOME: under HOME, else the home
+// folder of the user's password entry, and never at the root of the file system.
+TEST(PlayerSettingsPath, WithoutHomeThePasswordEntrysOrNone) {
+    const std::string config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", "/home/ann", 1);
+    EXPECT_EQ(PlayerSettings::DefaultPath(), "/home/ann/.config/hexhive/hexhive.conf");
+    for (const char* unusable : {"", "/", "relative"}) {
+        setenv("HOME", unusable, 1);
+        const passwd* entry = getpwuid(geteuid());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(PlayerSettings::DefaultPath(),
+                  std::filesystem::path(entry->pw_dir) / ".config/hexhive/hexhive.conf")
+            << unusable;
+    }
+    unsetenv("HOME");
+    // A user without a password entry has no home at all.
+    std::string why;
+    const auto child = RunAsUser(
+        64201, 64200,
+        [](std::string& output) {
+            output = PlayerSettings::DefaultPath().string();
+            std::ostringstream said;
+            PlayerSettings settings(PlayerSettings::DefaultPath(), &said);
+            const bool refused = settings.Write({{"colour-marks", "true"}}).has_value();
+            output += "|" + said.str();
+            return refused ? 0 : 1;
+        },
+        why);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("HOME", savedHome.c_str(), 1);
+    if (!child) {
+        GTEST_SKIP() << why;
+    }
+    EXPECT_EQ(child->exitStatus, 0);
+    EXPECT_EQ(child->output, "|no home folder: the player's settings are neither read nor kept\n");
+    EXPECT_FALSE(std::filesystem::exists("/.config/hexhive"));
 }
 
 } // namespace

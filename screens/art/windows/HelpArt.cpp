@@ -275,9 +275,9 @@ QRectF LineBox(const HelpWindow::LineBox& box) {
 }
 
 // The colour marks and keys lines, a small sprite of their own over the panel.
-DrawItem LinesItem(bool marks) {
+DrawItem LinesItem(bool marks, bool kept) {
     const QRectF both = LineBox(HelpWindow::kMarksLine).united(LineBox(HelpWindow::kKeysLine));
-    const std::string marksText(ColourMarksText(marks));
+    const std::string marksText(ColourMarksText(marks, kept));
     DrawItem item;
     item.id = "help lines";
     item.key = "help lines\n" + marksText;
@@ -317,7 +317,7 @@ DrawItem UnderlineItem(ButtonId id, const QRectF& box) {
 void AddWindowItems(const HelpWindow& window, const Scene& scene, DrawList& items) {
     items.push_back(HelpPanel());
     items.push_back(HelpPupils(window.faceFrame));
-    items.push_back(LinesItem(scene.ColourMarks()));
+    items.push_back(LinesItem(scene.ColourMarks(), scene.ColourMarksKept()));
     for (const auto& [id, box] : {std::pair{ButtonId::HelpMarks, HelpWindow::kMarksLine},
                                   std::pair{ButtonId::HelpKeys, HelpWindow::kKeysLine}}) {
         if (scene.ButtonState(id) != ButtonVisual::Up) {
