@@ -73,8 +73,8 @@ void HexBoard::AddNewBalls() {
     vars_.NumColors = rule.numColors;
     count = ApplyMultiplier(count, rule);
     vars_.BallsK.clear();
+    RebuildFreeK();
     for (int i = 0; i < count; ++i) {
-        RebuildFreeK();
         const int n = static_cast<int>(vars_.FreeK.size());
         if (n == 0) {
             // A full board: the balls placed so far get their chance to clear.
@@ -86,7 +86,11 @@ void HexBoard::AddNewBalls() {
             return;
         }
         const int color = services_.RandomBelow(vars_.NumColors) + 1;
-        const int k = At(vars_.FreeK, services_.RandomBelow(n));
+        const int index = services_.RandomBelow(n);
+        const int k = At(vars_.FreeK, index);
+        // The free cells stay in board order without the one just taken, as a
+        // fresh scan of the board would list them.
+        vars_.FreeK.erase(vars_.FreeK.begin() + index);
         PlaceBall(k, color, false);
         vars_.BallsK.push_back(k);
         ++vars_.BallsOnBoard;

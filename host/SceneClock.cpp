@@ -1,6 +1,8 @@
 #include "host/SceneClock.h"
 
+#include "game/GameRecord.h"
 #include "host/SoundLoader.h"
+#include "scores/GameFiles.h"
 #include "screens/art/windows/HelpArt.h"
 #include "screens/text/EightBitText.h"
 
@@ -11,25 +13,60 @@
 
 #include <algorithm>
 #include <optional>
+#include <random>
 #include <utility>
 
 namespace hexhive {
 namespace {
 
-// HEXHIVE_SEED replays the same balls game after game: benchmarks compare
-// builds on the same moves with it.
-std::uint32_t Seed() {
+// HEXHIVE_SEED deals the same balls game after game: benchmarks compare builds
+// on the same moves with it, and tests know the deal.
+std::optional<std::uint64_t> FixedSeed() {
     bool given = false;
     const auto seed =
         static_cast<std::uint32_t>(qEnvironmentVariableIntValue("HEXHIVE_SEED", &given));
-    return given ? seed : std::random_device{}();
+    return given ? std::optional<std::uint64_t>(seed) : std::nullopt;
+}
+
+// Each new game's seed from the system's random source, unless one is fixed.
+std::uint64_t NewSeed() {
+    static const std::optional<std::uint64_t> fixed = FixedSeed();
+    if (fixed) {
+        return *fixed;
+    }
+    std::random_device source;
+    return (std::uint64_t{source()} << 32U | source()) % kRecordSeedLimit;
+}
+
+// The game under way and each saved result's record live beside the score
+// table, in the folder the game runs in: one folder, one table, one game.
+GameKeeping Keeping() {
+    GameKeeping keeping;
+    keeping.newSeed = NewSeed;
+    // A fixed seed promises the same balls at every start: no game is taken up then.
+    if (!FixedSeed()) {
+        keeping.keepGame = [](std::string_view text) { (void)WriteSavedGame(GameFiles{}, text); };
+        keeping.savedGame = [] { return ReadSavedGame(GameFiles{}); };
+        keeping.savedGameRefused = [](std::string_view why) {
+            SetSavedGameAside(GameFiles{}, why);
+        };
+    }
+    keeping.keepResultRecord = [](std::string_view argument, std::string_view record) {
+        (void)KeepResultRecord(GameFiles{}, argument, record);
+    };
+    keeping.resultRecord = [](int level, std::string_view date, std::string_view name,
+                              std::string_view score) {
+        return FindResultRecord(GameFiles{}, level, date, name, score);
+    };
+    return keeping;
 }
 
 } // namespace
 
 SceneClock::SceneClock(Command command, FramesRan framesRan, Repeater repeater)
-    : random_(Seed()), scene_(MakeServices(std::move(command))), scheduler_(scene_, 0),
+    : scene_(MakeServices(std::move(command))), scheduler_(scene_, 0),
       framesRan_(std::move(framesRan)), repeater_(std::move(repeater)) {
+    scene_.SetGameKeeping(Keeping());
     elapsed_.start();
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] { RunDueFrames(); });
@@ -44,9 +81,6 @@ SceneServices SceneClock::MakeServices(Command command) {
         QDesktopServices::openUrl(QUrl(FromEightBit(address)));
     };
     services.nowMs = [this] { return scheduler_.Now(elapsed_.elapsed()); };
-    services.randomBelow = [this](int bound) {
-        return std::uniform_int_distribution<int>(0, bound - 1)(random_);
-    };
     services.today = [] {
         const QDate date = QDate::currentDate();
         return CalendarDate{date.year(), date.month(), date.day()};

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string_view>
 
 namespace hexhive {
@@ -75,7 +74,6 @@ class SceneClock {
     void RepeatDueFrames(std::int64_t nowMs);
 
     QElapsedTimer elapsed_;
-    std::mt19937 random_;
     // Loaded at the first clearing: the audio stack costs memory and start-up time.
     std::unique_ptr<ModuleClearSound> clearSound_;
     bool clearSoundTried_ = false;

@@ -1,6 +1,9 @@
 #include "screens/Scene.h"
 
+#include "game/Replay.h"
+#include "game/SavedGame.h"
 #include "screens/Narration.h"
+#include "screens/windows/LevelTexts.h"
 
 #include <utility>
 
@@ -38,9 +41,78 @@ void Scene::Start() {
     root_.opAutoClear = 0;
     // The option state is in place before the board's set-up supplies the first balls.
     if (!board_.initialized()) {
-        board_.Setup();
-        ShowHelpWnd();
+        // A game taken up opens as any start does, under the help window, unless
+        // it had ended: then its score save window comes back instead.
+        if (!RestoreSavedGame()) {
+            board_.Setup();
+            ShowHelpWnd();
+        } else if (!GameOver()) {
+            ShowHelpWnd();
+        }
+        KeepGame(true);
     }
+}
+
+bool Scene::RestoreSavedGame() {
+    if (!keeping_.newSeed || !keeping_.savedGame) {
+        return false;
+    }
+    const std::optional<std::string> text = keeping_.savedGame();
+    if (!text) {
+        return false;
+    }
+    const auto saved = ParseSavedGame(*text);
+    const auto replayed = saved ? ReplayRecord(saved->record) : saved.error();
+    if (!replayed) {
+        if (keeping_.savedGameRefused) {
+            keeping_.savedGameRefused(replayed.error().message);
+        }
+        return false;
+    }
+    const GameOptions options = saved->options.value_or(replayed->options);
+    board_.ResumeGame(saved->record, replayed->colours, replayed->score, replayed->options);
+    root_.opLevel = options.level;
+    root_.opAutoClear = options.autoClear;
+    deal_ = replayed->deal;
+    stLevel_ = LevelText(root_.opLevel);
+    if (replayed->end == GameEnd::BoardFull) {
+        EndOfGame(replayed->score); // its result was neither stored nor given up
+    }
+    return true;
+}
+
+void Scene::KeepGame(bool now) {
+    if (!keeping_.keepGame) {
+        return;
+    }
+    const auto& record = board_.CurrentRecord();
+    const BoardVars& vars = board_.vars();
+    if (!now && (vars.Moving || vars.AddNew)) {
+        return;
+    }
+    const std::optional<KeptGame> current =
+        record
+            ? std::optional<KeptGame>(KeptGame{record->seed, record->start, record->entries.size()})
+            : std::nullopt;
+    if (!now && current == kept_) {
+        return;
+    }
+    kept_ = current;
+    const auto text = record ? EncodeRecord(*record) : RecordOutcome<std::string>(std::string());
+    keeping_.keepGame(text && !text->empty()
+                          ? SavedGameText(*text, GameOptions{root_.opLevel, root_.opAutoClear})
+                          : std::string());
+}
+
+void Scene::NewGame() {
+    board_.Init();
+    KeepGame(true);
+}
+
+std::string Scene::ResultRecord(int opLevel, std::string_view date, std::string_view name,
+                                std::string_view score) {
+    return keeping_.resultRecord ? keeping_.resultRecord(opLevel, date, name, score)
+                                 : std::string();
 }
 
 void Scene::FrameStep() {
@@ -48,6 +120,7 @@ void Scene::FrameStep() {
         help->AdvanceFace();
     }
     board_.EnterFrame();
+    KeepGame(false);
 }
 
 bool Scene::BoardWaits() const {
@@ -107,7 +180,19 @@ std::int64_t Scene::NowMs() {
     return services_.nowMs ? services_.nowMs() : 0;
 }
 
+std::uint64_t Scene::StartDeal() {
+    if (!keeping_.newSeed) {
+        return 0;
+    }
+    const std::uint64_t seed = keeping_.newSeed() % kRecordSeedLimit;
+    deal_ = DealRandom(seed);
+    return seed;
+}
+
 int Scene::RandomBelow(int bound) {
+    if (keeping_.newSeed) {
+        return deal_.Below(bound);
+    }
     return services_.randomBelow && bound > 1 ? services_.randomBelow(bound) : 0;
 }
 
@@ -118,12 +203,18 @@ void Scene::PlayClearSound() {
 }
 
 void Scene::EndOfGame(std::int64_t score) {
+    const auto& record = board_.CurrentRecord();
+    const auto text = record ? EncodeRecord(*record) : RecordOutcome<std::string>(std::string());
+    endedRecord_ = text ? *text : std::string();
     ShowScoreSaveWnd(score);
 }
 
 void Scene::Send(std::string_view name, std::string_view argument) {
     if (name == channel::kScore) {
         awaitedSave_ = ++scoresSent_;
+        if (keeping_.keepResultRecord && !endedRecord_.empty()) {
+            keeping_.keepResultRecord(argument, endedRecord_);
+        }
     }
     if (services_.command) {
         services_.command(name, argument);

@@ -4,10 +4,12 @@
 // from here; everything the player does arrives here in stage coordinates.
 
 #include "channel/CommandChannel.h"
+#include "game/DealRandom.h"
 #include "game/HexBoard.h"
 #include "game/KeyCursor.h"
 #include "game/RootState.h"
 #include "screens/Buttons.h"
+#include "screens/GameKeeping.h"
 #include "screens/SceneServices.h"
 #include "screens/WindowRim.h"
 #include "screens/windows/WindowLayer.h"
@@ -39,6 +41,8 @@ class Scene final : private BoardServices, private WindowServices {
     // The root script, then the board's set-up: the first game under the help window.
     // Runs once; later calls do nothing.
     void Start();
+    // How games are dealt and kept; set before Start.
+    void SetGameKeeping(GameKeeping keeping) { keeping_ = std::move(keeping); }
     // One movie frame: the help face, the ball clips and walk cycles advance, the board ticks.
     void FrameStep();
     // True when frames would change nothing but the board's idle bookkeeping until
@@ -143,6 +147,7 @@ class Scene final : private BoardServices, private WindowServices {
 
     // BoardServices
     std::int64_t NowMs() override;
+    std::uint64_t StartDeal() override;
     int RandomBelow(int bound) override;
     [[nodiscard]] bool IsWindowOpen() const override { return windows_.AnyOpen(); }
     // The game stays over, and the board check waits, while its score save window is
@@ -154,7 +159,9 @@ class Scene final : private BoardServices, private WindowServices {
     // WindowServices
     RootState& RootVariables() override { return root_; }
     void SetLevelDisplay(std::string_view text) override { stLevel_ = text; }
-    void NewGame() override { board_.Init(); }
+    void NewGame() override;
+    [[nodiscard]] std::string ResultRecord(int opLevel, std::string_view date,
+                                           std::string_view name, std::string_view score) override;
     void StandSelectedBall() override { board_.StandSelectedBall(); }
     void Send(std::string_view name, std::string_view argument = {}) override;
     CalendarDate Today() override;
@@ -162,6 +169,12 @@ class Scene final : private BoardServices, private WindowServices {
     void Announce(std::string_view text) override;
     // The board's events since the last call, in words, after what is waiting.
     void HearBoard();
+
+    // Takes up the game an earlier run kept; false when there is none to take up.
+    bool RestoreSavedGame();
+    // Keeps the game under way once the board rests after a move it has not kept yet,
+    // or at once when `now`.
+    void KeepGame(bool now);
 
     void RunButton(ButtonId id);
     void WindowKey(SceneKey key);
@@ -200,6 +213,7 @@ class Scene final : private BoardServices, private WindowServices {
     }
 
     SceneServices services_;
+    GameKeeping keeping_;
     RootState root_;
     std::string stLevel_ = "Level Novice";
     WindowRim rim_;
@@ -221,6 +235,17 @@ class Scene final : private BoardServices, private WindowServices {
     FocusStop focus_;
     unsigned focusGeneration_ = 0;
     std::vector<std::string> announcements_;
+    DealRandom deal_;
+    // The record last kept: its seed, first options and length.
+    struct KeptGame {
+        std::uint64_t seed = 0;
+        GameOptions start;
+        std::size_t entries = 0;
+        bool operator==(const KeptGame&) const = default;
+    };
+    std::optional<KeptGame> kept_;
+    // The record of the game that ended last, stored with its result.
+    std::string endedRecord_;
 };
 
 } // namespace hexhive

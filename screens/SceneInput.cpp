@@ -60,7 +60,7 @@ void Scene::RunButton(ButtonId id) {
     }
     switch (id) {
     case ButtonId::New:
-        board_.Init();
+        NewGame();
         return;
     case ButtonId::Scores:
         ShowScoreTableWnd();

@@ -60,10 +60,15 @@ std::string PublishPayload(std::string_view bestScore, int opLevel, std::string_
     return payload;
 }
 
-std::string PublishAddress(std::string_view resultsHost, std::string_view encoded) {
+std::string PublishAddress(std::string_view resultsHost, std::string_view encoded,
+                           std::string_view record) {
     std::string address(resultsHost);
     address += "/cgi-bin/gameres.pl?e=";
     address += encoded;
+    if (!record.empty()) {
+        address += "&g=";
+        address += record;
+    }
     return address;
 }
 
@@ -82,7 +87,9 @@ AfterRelease ScoreTableWindow::Release(ButtonId id, WindowServices& scene) {
         const ScoreTableRow& best = rows[0];
         const std::string payload = PublishPayload(best.stScore, scene.RootVariables().opLevel,
                                                    best.stName, settings::kProductCode);
-        const std::string address = PublishAddress(settings::kResultsHost, Crypto(payload));
+        const std::string record = scene.ResultRecord(scene.RootVariables().opLevel, best.stDate,
+                                                      best.stName, best.stScore);
+        const std::string address = PublishAddress(settings::kResultsHost, Crypto(payload), record);
         scene.OpenAddress(address);
         return AfterRelease::Removed;
     }

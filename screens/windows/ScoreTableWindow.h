@@ -37,7 +37,9 @@ struct ScoreTableWindow {
 // The text that Publish encodes: score, level number, name, product code, "exe".
 [[nodiscard]] std::string PublishPayload(std::string_view bestScore, int opLevel,
                                          std::string_view bestName, std::string_view productCode);
-// The results page address for an encoded payload.
-[[nodiscard]] std::string PublishAddress(std::string_view resultsHost, std::string_view encoded);
+// The results page address for an encoded payload, with the game's record when the
+// result has one (a record's text needs no escaping in an address).
+[[nodiscard]] std::string PublishAddress(std::string_view resultsHost, std::string_view encoded,
+                                         std::string_view record = {});
 
 } // namespace hexhive

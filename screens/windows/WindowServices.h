@@ -5,6 +5,7 @@
 #include "game/RootState.h"
 #include "screens/SceneServices.h"
 
+#include <string>
 #include <string_view>
 
 namespace hexhive {
@@ -39,6 +40,12 @@ class WindowServices {
     virtual void Announce(std::string_view text) = 0;
     // The colour marks on or off; the host keeps the setting.
     virtual void ToggleColourMarks() = 0;
+    // The record kept with a result of the score table, or "" when it has none.
+    [[nodiscard]] virtual std::string ResultRecord(int /*opLevel*/, std::string_view /*date*/,
+                                                   std::string_view /*name*/,
+                                                   std::string_view /*score*/) {
+        return {};
+    }
 };
 
 } // namespace hexhive

@@ -1,0 +1,40 @@
+#!/bin/sh
+# The game under way survives SIGKILL: played under Xvfb by the keys (xdotool),
+# killed, started again in the same folder, and read back through the accessibility
+# bus (AT-SPI): the same board, score and level. A damaged kept game is set aside.
+# Skips, saying so, where the accessibility bus cannot start.
+set -u
+game=$(readlink -f "$1")
+here=$(dirname "$(readlink -f "$0")")
+python=/usr/bin/python3
+skip() { echo "SKIP: $*"; exit 77; }
+[ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
+command -v dbus-run-session >/dev/null || skip "dbus-run-session is missing"
+"$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
+
+work=$(mktemp -d)
+# The player's settings (keys, colour marks) of this run only, never the user's.
+export XDG_CONFIG_HOME="$work/config"
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself, so runs of other checkouts never meet.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# A session bus of its own, with the accessibility bus started on it.
+dbus-run-session -- sh -c '
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  exec "$0" "$1" "$2" "$3"
+' "$python" "$here/restore_e2e.py" "$game" "$work"
