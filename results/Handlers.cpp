@@ -85,7 +85,8 @@ std::optional<Reply> Handlers::Early(const Request& request, const Route& route,
                 return FileReply(kText, RobotsTxt(), 86400);
             },
             [&request](const route::Publish& publish) -> std::optional<Reply> {
-                if (request.method == "HEAD") {
+                // Replaying a game costs milliseconds: that is for a worker.
+                if (request.method == "HEAD" && !publish.record) {
                     return PublishProbe(publish);
                 }
                 return std::nullopt;
@@ -176,7 +177,7 @@ Reply Handlers::FromStore(const Request& request, const Route& route) {
         return Health();
     }
     if (const auto* publish = std::get_if<route::Publish>(&route)) {
-        return Publish(request, *publish);
+        return request.method == "HEAD" ? PublishProbe(*publish) : Publish(request, *publish);
     }
     metrics_.CacheMiss();
     return pages_.Serve(request, route);

@@ -175,11 +175,12 @@ run_store() {
   say "$label publish with the game's record ($game_moves moves, ${#game_record} bytes), 16 connections: $(median "$work/publish-game.txt" 1) requests/s, p99 $(median "$work/publish-game.txt" 2) ms (medians of $rounds), non-2xx $(sum_column "$work/publish-game.txt" 3), socket errors $(sum_column "$work/publish-game.txt" 4)"
   say "$label stored after publishing: $total (answered 200: $answered, all distinct)"
   [ "$total" -ge $((before + answered)) ] || { say "$label: RESULTS WERE LOST"; exit 1; }
-  # Each result that came with its game is stored verified: its own table's pages.
+  # Each result that came with its game is stored verified: its own table's pages
+  # (a request still under way when wrk stopped may be stored and not counted).
   answered_game=$(sum_column "$work/publish-game.txt" 5)
   verified_pages=$(curl -s "$base/level/2?verified=1" |
     sed -n 's/.*verified games: page 1 of \([0-9,]*\)<.*/\1/p' | tr -d ,)
-  [ "$verified_pages" = $(((answered_game + 49) / 50)) ] ||
+  [ "${verified_pages:-0}" -ge $(((answered_game + 49) / 50)) ] ||
     { say "$label: $verified_pages pages of verified results for $answered_game published with their game"; exit 1; }
   last=$(((total + 49) / 50))
   : >"$work/first.txt"

@@ -1,6 +1,6 @@
 // The publish address with a game's record: arbitrary bytes as the record beside a
 // well-formed result, through the route and the checks a HEAD of Publish runs
-// (the same as a GET's, without the store). The answer is taken or a 4xx page;
+// (the same as a GET's, storing nothing). The answer is taken or a 4xx page;
 // one that is taken replays to the result it claims.
 
 #include "crypto/PublishedResult.h"
@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         std::string(hexhive::settings::kPublishedProductCode) + "\texe") +
         "&g=" + QueryValue(record);
     auto quick = server.handlers.Quick(request);
-    const Reply* reply = std::get_if<Reply>(&quick);
-    if (reply == nullptr) {
-        __builtin_trap(); // a probe of Publish never waits for the store
-    }
+    const Reply answered = std::holds_alternative<Reply>(quick)
+                               ? std::get<Reply>(quick)
+                               : server.handlers.Answer(request, std::get<Route>(quick));
+    const Reply* reply = &answered;
     if (reply->status == 200) {
         const auto replay = hexhive::ReplayRecordText(record);
         if (!replay || replay->score != score || replay->options.level + 1 != level) {

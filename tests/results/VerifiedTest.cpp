@@ -160,6 +160,9 @@ class VerifiedTest : public ::testing::Test {
 TEST_F(VerifiedTest, AResultWithItsGameIsVerifiedMarkedAndWatchable) {
     const SampleGame& game = Sample();
     ASSERT_GT(game.moves, 10);
+    // A probe with a game replays it on a worker, never on the thread that reads sockets.
+    EXPECT_TRUE(std::holds_alternative<Route>(
+        handlers_->Quick(Get(PublishTarget(game.score, game.level, "Ann", game.text), "HEAD"))));
     EXPECT_EQ(Ask(PublishTarget(game.score, game.level, "Ann", game.text), "HEAD").status, 200);
     EXPECT_EQ(store_->Count(game.level), 0);
     EXPECT_EQ(Ask(PublishTarget(game.score, game.level, "Ann", game.text)).status, 303);
