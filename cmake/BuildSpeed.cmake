@@ -1,4 +1,4 @@
-# A cold build spends most of its time parsing Qt's and GoogleTest's headers
+# A cold build spends much of its time parsing Qt's headers
 # again for every file. Each target of many such files parses them once, into a
 # precompiled header. A build through ccache keeps them off: ccache does not
 # cache a file compiled with a precompiled header unless told to be sloppy, and
@@ -8,7 +8,7 @@ if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
 else()
   set(_pch_default ON)
 endif()
-option(HEXHIVE_PCH "Precompiled headers for the targets of many Qt or GoogleTest files"
+option(HEXHIVE_PCH "Precompiled headers for the targets of many Qt files"
        ${_pch_default})
 if(NOT HEXHIVE_PCH)
   return()
