@@ -26,10 +26,10 @@ function(hexhive_precompile target)
   endif()
 endfunction()
 
-# GoogleTest's headers alone do not pay: a test file with them precompiled took
-# longer (6.6 s against 5.9), its time being in compiling the tests' code.
+# A precompiled header costs about what it saves on three files, so the targets
+# of one or two Qt files compile without. GoogleTest's headers alone do not pay:
+# a test file with them precompiled took longer (6.6 s against 5.9), its time
+# being in compiling the tests' code.
 hexhive_precompile(hexhive_art ${_paint})
 hexhive_precompile(hexhive_host ${_widgets})
 hexhive_precompile(test_art <gtest/gtest.h> ${_paint})
-hexhive_precompile(test_kept_pictures <gtest/gtest.h> ${_widgets})
-hexhive_precompile(test_host <gtest/gtest.h> ${_widgets})
