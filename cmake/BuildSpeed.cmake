@@ -1,4 +1,4 @@
-# A cold build spends most of its time parsing Qt's and GoogleTest's headers
+# A cold build spends much of its time parsing Qt's headers
 # again for every file. Each target of many such files parses them once, into a
 # precompiled header. A build through ccache keeps them off: ccache does not
 # cache a file compiled with a precompiled header unless told to be sloppy, and
@@ -8,7 +8,7 @@ if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
 else()
   set(_pch_default ON)
 endif()
-option(HEXHIVE_PCH "Precompiled headers for the targets of many Qt or GoogleTest files"
+option(HEXHIVE_PCH "Precompiled headers for the targets of many Qt files"
        ${_pch_default})
 if(NOT HEXHIVE_PCH)
   return()
@@ -26,12 +26,10 @@ function(hexhive_precompile target)
   endif()
 endfunction()
 
+# A precompiled header costs about what it saves on three files, so the targets
+# of one or two Qt files compile without. GoogleTest's headers alone do not pay:
+# a test file with them precompiled took longer (6.6 s against 5.9), its time
+# being in compiling the tests' code.
 hexhive_precompile(hexhive_art ${_paint})
 hexhive_precompile(hexhive_host ${_widgets})
 hexhive_precompile(test_art <gtest/gtest.h> ${_paint})
-hexhive_precompile(test_kept_pictures <gtest/gtest.h> ${_widgets})
-hexhive_precompile(test_host <gtest/gtest.h> ${_widgets})
-hexhive_precompile(test_game <gtest/gtest.h>)
-hexhive_precompile(test_screens <gtest/gtest.h> <gmock/gmock.h>)
-hexhive_precompile(test_scores <gtest/gtest.h> <gmock/gmock.h> <filesystem>)
-hexhive_precompile(test_results <gtest/gtest.h>)
