@@ -699,6 +699,17 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 
 // The player's settings as the game meets them at start and as the player
 // changes them: read, never rewritten unasked, and what cannot be used is kept.
+// The key table's status line in view: each new status is a line of its own, and
+// the few before it stay hidden for a screen reader still reading them.
+QString ShownStatus(const QWidget& dialog) {
+    for (const QLabel* line : dialog.findChildren<QLabel*>("KeyStatus")) {
+        if (!line->isHidden()) {
+            return line->text();
+        }
+    }
+    return {};
+}
+
 class PlayerSettingsHost : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -797,7 +808,7 @@ TEST_F(PlayerSettingsHost, OptionsMarksAndKeysAreKeptForTheNextStart) {
     dialog->findChild<QTableWidget*>("KeyTable")->selectRow(static_cast<int>(KeyCommand::East));
     dialog->BeginChange();
     QTest::keyClick(dialog->findChild<QTableWidget*>("KeyTable"), Qt::Key_L);
-    EXPECT_EQ(dialog->findChild<QLabel*>("KeyStatus")->text(), "Move east: L");
+    EXPECT_EQ(ShownStatus(*dialog), "Move east: L");
 
     Start();
     const RootState& root = player().scene().Root();
@@ -838,7 +849,7 @@ TEST_F(PlayerSettingsHost, AChangeThatCannotBeKeptSaysSoWhereItWasMade) {
     table->selectRow(static_cast<int>(KeyCommand::East));
     dialog->BeginChange();
     QTest::keyClick(table, Qt::Key_L);
-    const QString status = dialog->findChild<QLabel*>("KeyStatus")->text();
+    const QString status = ShownStatus(*dialog);
     EXPECT_TRUE(status.startsWith("Move east: L: in force now, but not kept"))
         << status.toStdString();
     EXPECT_EQ(player().Menu()->Bindings().KeysFor(KeyCommand::East),

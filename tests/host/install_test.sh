@@ -2,7 +2,8 @@
 # Installs the build into a scratch prefix and checks that the game, its
 # desktop entry, icon and AppStream data land where desktops look for them,
 # validating the entry and the metadata with the tools that are present, and
-# that the entry starts the game in the player's data folder.
+# that the entry starts the game in the player's data folder. The manual pages
+# and the copyright are the Debian package's to install (make deb).
 set -eu
 build=$1
 prefix=$(mktemp -d)
@@ -18,8 +19,7 @@ libdir=$(cd "$prefix" && ls -d lib*/hexhive lib/*/hexhive 2>/dev/null | head -n1
 for f in bin/hexhive "$libdir/libhexhive-sound.so" \
          share/applications/io.github.hexhive.HexHive.desktop \
          share/icons/hicolor/scalable/apps/io.github.hexhive.HexHive.svg \
-         share/metainfo/io.github.hexhive.HexHive.metainfo.xml \
-         share/man/man6/hexhive.6.gz share/doc/hexhive/copyright; do
+         share/metainfo/io.github.hexhive.HexHive.metainfo.xml; do
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 if command -v desktop-file-validate >/dev/null; then

@@ -1,6 +1,7 @@
 // The game under way kept after each move and taken up again by the next start,
 // and the records that go with saved and published results.
 
+#include "channel/CommandChannel.h"
 #include "game/Replay.h"
 #include "game/SavedGame.h"
 #include "screens/Scene.h"
@@ -222,8 +223,11 @@ TEST(KeptGame, AnEndedGameComesBackToItsSaveAndItsResultKeepsItsRecord) {
     EXPECT_EQ(std::to_string(replayed->score), score);
     EXPECT_EQ(replayed->end, GameEnd::BoardFull);
 
+    // Cancel while the save waits stops it; once the host says so, the result is
+    // given up and a new game is kept.
     second.ClickButton(ButtonId::ScoreSaveCancel);
-    EXPECT_EQ(KeptMoves(second.kept.back()), 0); // given up: a new game is kept
+    (void)second.scene.SetVariable(channel::SaveResultPath(), channel::kSaveStopped);
+    EXPECT_EQ(KeptMoves(second.kept.back()), 0);
 }
 
 TEST(KeptGame, PublishAddsTheResultsRecordWhenItHasOne) {
