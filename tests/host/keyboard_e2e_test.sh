@@ -16,23 +16,9 @@ command -v dbus-run-session >/dev/null || skip "dbus-run-session is missing"
 work=$(mktemp -d)
 # The player's settings (keys, colour marks) of this run only, never the user's.
 export XDG_CONFIG_HOME="$work/config"
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself, so runs of other checkouts never meet.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+. "$here/xvfb_screen.sh"
+trap 'stop_screen; rm -rf "$work"' EXIT
+start_screen 1024 768
 
 # A session bus of its own, with the accessibility bus started on it.
 dbus-run-session -- sh -c '
