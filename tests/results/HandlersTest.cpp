@@ -3,6 +3,7 @@
 #include "crypto/PublishedResult.h"
 #include "crypto/PublishedSettings.h"
 #include "results/SqliteStore.h"
+#include "tests/results/RequestOf.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@ std::string PublishTarget(std::string_view score, int level, std::string_view na
     return "/cgi-bin/gameres.pl?e=" +
            Crypto(std::string(score) + "\t" + std::to_string(level) + "\t" + std::string(name) +
                   "\t" + std::string(settings::kPublishedProductCode) + "\texe");
-}
-
-Request Get(std::string target, std::string method = "GET") {
-    Request request;
-    request.method = std::move(method);
-    request.target = std::move(target);
-    request.peer = "192.0.2.1";
-    return request;
 }
 
 // A store whose database is gone.

@@ -2,6 +2,7 @@
 #include "results/Routes.h"
 #include "results/Handlers.h"
 #include "results/SqliteStore.h"
+#include "tests/results/RequestOf.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@ namespace hexhive::test {
 
 using namespace hexhive::results;
 namespace {
-
-Request Get(std::string target, std::string method = "GET") {
-    Request request;
-    request.method = std::move(method);
-    request.target = std::move(target);
-    request.peer = "192.0.2.1";
-    return request;
-}
 
 struct Case {
     const char* target;

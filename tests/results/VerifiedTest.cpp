@@ -6,6 +6,7 @@
 #include "game/SelfPlay.h"
 #include "results/Handlers.h"
 #include "results/SqliteStore.h"
+#include "tests/results/RequestOf.h"
 
 #include <gtest/gtest.h>
 
@@ -57,14 +58,6 @@ std::string PublishTarget(std::int64_t score, int level, std::string_view name,
         Crypto(std::to_string(score) + "\t" + std::to_string(level) + "\t" + std::string(name) +
                "\t" + std::string(settings::kPublishedProductCode) + "\texe");
     return record ? target + "&g=" + *record : target;
-}
-
-Request Get(std::string target, std::string method = "GET") {
-    Request request;
-    request.method = std::move(method);
-    request.target = std::move(target);
-    request.peer = "192.0.2.1";
-    return request;
 }
 
 bool Holds(const std::string& text, std::string_view part) {
