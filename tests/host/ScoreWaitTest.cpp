@@ -152,7 +152,9 @@ class ScoreWait : public ::testing::Test {
     // The game ends with 150 points and the player types a name and presses Enter.
     QLineEdit* EndGameAndSaveAs(const char* name) {
         player().RunInput([](Scene& scene) { scene.ShowScoreSaveWnd(150); });
-        EXPECT_TRUE(SettleScoreWork(*form_));
+        // A result kept by an earlier run is tried first, each waiting out the held
+        // lock (5 s); the bound only catches a hang.
+        EXPECT_TRUE(SettleScoreWork(*form_, 60'000));
         auto* field = player().findChild<QLineEdit*>("stName");
         EXPECT_TRUE(field != nullptr && field->isVisible());
         if (field == nullptr) {
