@@ -1,10 +1,12 @@
 #!/bin/sh
-# The game under way survives SIGKILL: played under Xvfb by the keys (xdotool),
-# killed, started again in the same folder, and read back through the accessibility
-# bus (AT-SPI): the same board, score and level. A damaged kept game is set aside.
-# Skips, saying so, where the accessibility bus cannot start.
+# Runs a Python driver (keyboard_e2e.py, restore_e2e.py) against the real game
+# under Xvfb, on a session bus of its own with the accessibility bus started, so
+# that the driver plays by keys (xdotool) and reads the game back as a screen
+# reader does (AT-SPI). Skips, saying so, where the accessibility bus cannot start.
+#   on_accessibility_bus.sh DRIVER GAME
 set -u
-game=$(readlink -f "$1")
+driver=$1
+game=$(readlink -f "$2")
 here=$(dirname "$(readlink -f "$0")")
 python=/usr/bin/python3
 skip() { echo "SKIP: $*"; exit 77; }
@@ -23,4 +25,4 @@ start_screen 1024 768
 dbus-run-session -- sh -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   exec "$0" "$1" "$2" "$3"
-' "$python" "$here/restore_e2e.py" "$game" "$work"
+' "$python" "$here/$driver" "$game" "$work"
